@@ -1,0 +1,179 @@
+#include "engine/ParameterModel.h"
+
+#include <cmath>
+
+const char* const parameterIds[numParameters] = {
+    "Mode", "Tune", "Decay", "Width", "SweepSpeed", "SweepRange", "SweepDirection", "LfoSpeed",
+    "LfoDepth", "LfoWaveform", "SampleAndHold", "Output", "Velocity", "NoteVelocity", "NotePitch",
+    "XFreqB", "XModB", "XFreqC", "XFreqD", "XEgD", "XFreqE", "XModE", "XFbE",
+    "MatrixShFilter", "MatrixShDecay", "MatrixShPitch", "MatrixLfoFilter", "MatrixLfoDecay",
+    "Lfo10x", "NoiseMix", "PitchBend", "ArpRepeat", "ArpOct", "ArpSpeed", "ArpSync", "ArpActive",
+    "FxFold", "FxDistort", "FxRedux", "FxHiPass", "FxLow", "FxHigh",
+    "DelayLeft", "DelayRight", "DelayFb", "DelayHigh", "DelayMix", "DelaySync",
+    "PolyMode", "RetriggerLfo", "ClickMode"
+};
+
+const char* const parameterNames[numParameters] = {
+    "Mode", "Tune", "Decay", "Width", "Sweep Speed", "Sweep Range", "Sweep Direction", "Lfo Speed",
+    "Lfo Depth", "Lfo Waveform", "Sample & Hold", "Output", "Velocity", "Note Velocity", "Note Pitch",
+    "Freq B", "Mod B", "Freq C", "Freq D", "Eg D", "Freq E", "Mod E", "Fb E",
+    "S/H Filter", "S/H Decay", "S/H Pitch", "LFO Filter", "LFO Decay",
+    "LFO 10x Speed", "Noise Mix", "Pitch Bend", "Arp Repeat", "Arp Octave", "Arp Speed", "Arp Sync", "Arp Active",
+    "Fx Fold", "Fx Distort", "Fx Redux", "Fx Hi Pass", "Fx Low", "Fx High",
+    "Delay Left", "Delay Right", "Delay Feedback", "Delay High", "Delay Mix", "Delay Sync",
+    "Poly Mode", "Retrigger LFO", "Click Mode"
+};
+
+namespace
+{
+    // The exponential curves are evaluated in single precision, step by step, so that every
+    // stored preset value lands on exactly the same engine value (and text) as it always has.
+    // The factors are the float values of 1/7, 1/15, 1/99 and 1/999.
+    constexpr float oneSeventh = 0.142857149f;
+    constexpr float oneFifteenth = 0.0666666701f;
+    constexpr float oneNinetyNinth = 0.0101010101f;
+    constexpr float oneNineHundredNinetyNinth = 0.00100100099f;
+
+    float exponentialCurve (double value, float base, float exponentScale, float normalise)
+    {
+        const auto x = (float) value;
+        return (std::pow (base, exponentScale * x) - 1.0f) * normalise;
+    }
+
+    double decibelsWithSilentZero (double value)
+    {
+        return value == 0.0 ? -60.0 : 46.0 * value - 40.0;
+    }
+
+    double onOff (double value)
+    {
+        return value >= 0.5 ? 1.0 : 0.0;
+    }
+
+    juce::String percentText (double engineValue)
+    {
+        return juce::String ((int) (engineValue * 100.0)) + "%";
+    }
+
+    // The mod-matrix style amounts are shown as a factor from 50% to 200% around the centre.
+    juce::String amountPercentText (double engineValue)
+    {
+        const auto factor = std::pow (2.0f, (float) (2.0 * engineValue - 1.0));
+        return juce::String ((int) std::round (factor * 100.0f)) + "%";
+    }
+
+    juce::String frequencyText (double hz)
+    {
+        if (hz < 1000.0)
+            return juce::String ((int) hz) + " Hz";
+
+        return juce::String (hz / 1000.0, 1) + " kHz";
+    }
+
+    // The free-running delay time in milliseconds for a time value of 0 to 0.8; the stereo
+    // delay turns a time value into milliseconds with the same formula.
+    juce::String delayTimeText (double timeValue)
+    {
+        const auto t = (float) timeValue;
+        const auto ms = (std::pow (10.0f, 2.0f * t) - 1.0f) * oneNinetyNinth * 970.0f + 30.0f;
+        return juce::String ((int) ms) + " ms";
+    }
+
+    const char* word (bool condition, const char* whenTrue, const char* whenFalse)
+    {
+        return condition ? whenTrue : whenFalse;
+    }
+}
+
+double convertParameterValue (double value, int index)
+{
+    switch (index)
+    {
+        case 0:  return (double) (int) (value * 5.999);
+        case 4:  return exponentialCurve (value, 2.0f, 3.0f, oneSeventh);
+        case 6:
+        case 9:
+        case 10:
+        case 34:
+        case 35:
+        case 47: return onOff (value);
+        case 7:  return (double) exponentialCurve (value, 2.0f, 4.0f, oneFifteenth) * 49.9 + 0.1;
+        case 11:
+        case 29: return decibelsWithSilentZero (value);
+        case 30: return (double) (int) (value * 24.999);
+        case 31:
+        case 32: return (double) (int) (value * 3.999 + 1.0);
+        case 38: return exponentialCurve (value, 10.0f, 3.0f, oneNineHundredNinetyNinth) * 191000.0f + 1000.0f;
+        case 39: return exponentialCurve (value, 10.0f, 2.0f, oneNinetyNinth) * 390.0f + 10.0f;
+        case 40:
+        case 41: return 24.0 * value - 12.0;
+        case 42:
+        case 43: return 0.8 * value;
+        case 44: return 30.0 * value - 30.0;
+        case 45: return exponentialCurve (value, 10.0f, 2.0f, oneNinetyNinth) * 15600.0f + 400.0f;
+        default: return value;
+    }
+}
+
+juce::String parameterValueToText (float value, int index)
+{
+    const auto a = convertParameterValue ((double) value, index);
+
+    // The switch texts test the normalised value, not the engine value, so between 0 and 1
+    // some of them read differently from what the engine does; at 0 and 1 they agree.
+    switch (index)
+    {
+        case 0:  return juce::String::charToString ((juce::juce_wchar) ('A' + (int) a));
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 8:
+        case 12:
+        case 13:
+        case 14:
+        case 23:
+        case 24:
+        case 36:
+        case 37:
+        case 46: return percentText (a);
+        case 6:  return word (value == 0.0f, "Up", "Down");
+        case 7:  return juce::String (a, 2) + " Hz";
+        case 9:  return word (value == 0.0f, "Square", "Triangle");
+        case 10:
+        case 47: return word (value == 0.0f, "Off", "On");
+        case 11:
+        case 29:
+        case 40:
+        case 41:
+        case 44: return juce::String (a, 1) + "dB";
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22: return amountPercentText (a);
+        case 25: return juce::String ((int) (a * 200.0)) + "%";
+        case 26:
+        case 27:
+        case 33: return juce::String (a, 2);
+        case 28:
+        case 34:
+        case 35: return word (value < 0.5f, "Off", "On");
+        case 30: return juce::String ((int) a) + " semitones";
+        case 31: return juce::String ((int) a) + "x";
+        case 32: return juce::String ((int) a) + " Oct";
+        case 38:
+        case 45: return frequencyText (a);
+        case 39: return juce::String ((int) a) + " Hz";
+        case 42:
+        case 43: return delayTimeText (a);
+        case 48: return word (value < 0.5f, "Mono", "Poly");
+        case 49: return word (value < 0.5f, "Free", "Sync");
+        case 50: return word (value < 0.5f, "Soft", "Click");
+        default: return juce::String (a, 2);
+    }
+}
