@@ -1,0 +1,124 @@
+#include "engine/NoteScheduler.h"
+
+#include "engine/NoteValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // The counts below are divisors. The parameter routing never sets them below 1, but they
+    // are public fields, and a zero must not become a division by zero on the audio thread.
+    int atLeastOne (int count)
+    {
+        return std::max (1, count);
+    }
+}
+
+NoteScheduler::NoteScheduler()
+{
+    heldNotes.reserve ((size_t) maxHeldNotes);
+}
+
+bool NoteScheduler::addHeldNote (int note, float velocity)
+{
+    if (heldNotes.size() >= (size_t) maxHeldNotes)
+        return false;
+
+    heldNotes.push_back ({ note, velocity });
+    return true;
+}
+
+void NoteScheduler::advance (int n)
+{
+    if (! arpActive)
+    {
+        for (const auto& held : heldNotes)
+            dispatch (held.note, held.velocity);
+
+        heldNotes.clear();
+        return;
+    }
+
+    if (heldNotes.empty())
+    {
+        noteIndex = 0;
+        repeatCount = 0;
+        octave = 0;
+        countdown = 0;
+        running = false;
+    }
+    else if (! running)
+    {
+        countdown = stepSamples;
+        noteIndex = 0;
+        repeatCount = 0;
+        octave = 0;
+        running = true;
+        playStep();
+    }
+    else if (countdown <= 0)
+    {
+        countdown = stepSamples;
+        repeatCount = (repeatCount + 1) % atLeastOne (repeats);
+
+        if (repeatCount == 0)
+        {
+            noteIndex = (noteIndex + 1) % (int) heldNotes.size();
+
+            if (noteIndex == 0)
+                octave = (octave + 1) % atLeastOne (octaves);
+        }
+
+        playStep();
+    }
+
+    // Whatever a step overshoots is dropped, so steps fall on the chunk grid.
+    countdown = std::max (0, countdown - n);
+}
+
+void NoteScheduler::playStep()
+{
+    // When the arpeggiator was switched off (which empties the list but keeps the counters) and
+    // on again with fewer notes held, the position can lie past the end of the list on a step
+    // that repeats the current note. It then stays on the last held note, as it does when
+    // notes are released.
+    const auto size = (int) heldNotes.size();
+
+    if (noteIndex >= size)
+        noteIndex = size - 1;
+
+    if (noteIndex < 0)
+        noteIndex = 0;
+
+    const auto& held = heldNotes[(size_t) noteIndex];
+    const auto note = held.note + 12 * octave;
+
+    if (note >= 0)
+        dispatch (note, held.velocity);
+}
+
+void NoteScheduler::dispatch (int note, float velocity)
+{
+    const auto voice = poly ? (lastVoice + 1) % atLeastOne (numVoices) : 0;
+    lastVoice = voice;
+    onNote (voice, note, velocity);
+}
+
+void NoteScheduler::setSpeed (float value)
+{
+    speedValue = value;
+
+    if (sync)
+    {
+        const auto length = NoteValue::fromNormalised (value)
+                                .toSamples (sampleRate, NoteValue::wholeBeatsPerMinute (bpm));
+        stepSamples = (int) length;
+    }
+    else
+    {
+        // 50 to 1020 ms on an exponential curve, in single precision (1/9 as a float).
+        const auto ms = (std::pow (10.0f, value) - 1.0f) * 0.111111112f * 970.0f + 50.0f;
+        stepSamples = (int) ((double) ms * 0.001 * sampleRate);
+    }
+}
