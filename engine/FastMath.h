@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+/** Sine of x (radians) by a branch-free range reduction and an odd polynomial, within about
+    3e-4 of the true sine. Cheap enough for the additive oscillator's fifteen terms per sample.
+    Meant for |x| well below 2^31 * pi; the oscillators pass at most 15 * 2 * pi.
+*/
+inline double fastSine (double x) noexcept
+{
+    // Adding 1.5 * 2^52 pushes the fraction out of the mantissa, so the low word of the sum is
+    // x / pi rounded to the nearest integer (ties to even) with no conversion instruction.
+    const double shifted = x * 0.3183098861837907 + 6755399441055744.0;
+    std::int64_t bits;
+    std::memcpy (&bits, &shifted, sizeof (bits));
+    const auto n = (std::int32_t) (std::uint32_t) (std::uint64_t) bits;
+
+    const double r = x - (double) n * 3.141592653589793;
+    const double r2 = r * r;
+    const double s = r * (0.9996919862959676 + r2 * (-0.1652891139701474 + r2 * 0.0073524681968701175));
+
+    return (n & 1) != 0 ? -s : s;
+}

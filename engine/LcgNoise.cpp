@@ -1,0 +1,6 @@
+#include "LcgNoise.h"
+
+LcgNoise::LcgNoise (std::int64_t seed) noexcept
+    : state (seed)
+{
+}
