@@ -22,3 +22,13 @@ inline double fastSine (double x) noexcept
 
     return (n & 1) != 0 ? -s : s;
 }
+
+/** Approximates tan (pi * x / 2) to within about 0.01 % for |x| up to 0.9, cheaply enough to
+    recompute filter coefficients every sample. It grows without bound as x nears 1 and divides by
+    zero at x = 1, so callers keep x below that.
+*/
+inline float fastTan (float x) noexcept
+{
+    const auto t = (double) (1.0f - x * x);
+    return (float) ((double) x * (0.31583526 - 0.0187108 * t + 1.27365776 / t));
+}

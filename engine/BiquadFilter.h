@@ -1,0 +1,115 @@
+#pragma once
+
+/** One second-order (or, for the one-pole types, first-order) recursive filter section in single
+    precision, designed by the bilinear transform from a type, a cutoff, a Q and a gain.
+
+    Owners write `type` and `cutoffHz` directly, use setQ() and setGainDb(), then call
+    updateCoefficients(): changing a setting alone does not change the sound. The tangent of the
+    design comes from fastTan(), so a swept filter can be redesigned before every sample.
+    Nothing here allocates.
+*/
+class BiquadFilter
+{
+public:
+    /** The filter types by the number that owners store in `type`. */
+    enum Type
+    {
+        onePoleLowPass = 0,
+        onePoleHighPass = 1, // inverted polarity
+        lowPass = 2,
+        highPass = 3,
+        bandPass = 4,
+        notch = 5,
+        peak = 6,
+        lowShelf = 7,
+        highShelf = 8
+    };
+
+    /** Starts with a cleared history and pass-through coefficients. */
+    BiquadFilter() noexcept = default;
+    ~BiquadFilter() = default;
+
+    /** Sets the type and the sample rate, clears the history and designs the filter from the
+        settings it had; then resets the settings to 0 dB, a quarter of the rate and Q 0.5 without
+        redesigning.
+    */
+    void init (int newType, float newSampleRate) noexcept;
+
+    /** Sets the sample rate in Hz, clears the history and redesigns the filter. */
+    void setSampleRate (float newSampleRate) noexcept;
+
+    /** Sets the gain of the peak and shelf types in dB, clamped to -60..60. Does not redesign. */
+    void setGainDb (float db) noexcept;
+
+    /** Sets the gain as a linear factor, clamped to 0.001..1000. Does not redesign. */
+    void setLinearGain (float gain) noexcept;
+
+    /** Sets Q, at least 0.001. The shelves ignore it. Does not redesign. */
+    void setQ (float value) noexcept;
+
+    /** Designs the coefficients from `type`, `cutoffHz`, `q` and `gainDb`. The cutoff must stay
+        below half the sample rate. A type outside 0..8 keeps the previous coefficients.
+    */
+    void updateCoefficients() noexcept;
+
+    /** Clears the history; the coefficients stay. */
+    void reset() noexcept;
+
+    /** Filters one sample. */
+    float processSample (float x) noexcept;
+
+    /** Filters n samples from src into dst; src and dst may be the same array. */
+    void process (const float* src, float* dst, int n) noexcept;
+
+    /** The magnitude of the current coefficients' response at a frequency in Hz. */
+    float getMagnitude (float hz) const noexcept;
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getGainDb() const noexcept { return gainDb; }
+    float getLinearGain() const noexcept { return linearGain; }
+    float getQ() const noexcept { return q; }
+
+    float sampleRate = 48000.0f;
+    float invSampleRate = 1.0f / 48000.0f;
+    float gainDb = 0.0f;
+    float q = 0.707f;
+    float a1 = 0.0f, a2 = 0.0f;
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
+    float x1 = 0.0f, x2 = 0.0f;
+    float y1 = 0.0f, y2 = 0.0f;
+    float linearGain = 1.0f;
+    int type = lowPass;
+    float cutoffHz = 1000.0f;
+};
+
+inline float BiquadFilter::processSample (float x) noexcept
+{
+    const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+inline void BiquadFilter::process (const float* src, float* dst, int n) noexcept
+{
+    // The history lives in locals so the compiler need not assume that writing dst touches it.
+    float in1 = x1, in2 = x2, out1 = y1, out2 = y2;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = src[i];
+        const float y = b0 * x + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
+        in2 = in1;
+        in1 = x;
+        out2 = out1;
+        out1 = y;
+        dst[i] = y;
+    }
+
+    x1 = in1;
+    x2 = in2;
+    y1 = out1;
+    y2 = out2;
+}

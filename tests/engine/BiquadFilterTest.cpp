@@ -1,0 +1,312 @@
+#include "engine/BiquadFilter.h"
+#include "engine/FastMath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+
+    BiquadFilter makeFilter (int type, float cutoffHz, float q, float gainDb, float sampleRate)
+    {
+        BiquadFilter f;
+        f.type = type;
+        f.cutoffHz = cutoffHz;
+        f.setQ (q);
+        f.setGainDb (gainDb);
+        f.setSampleRate (sampleRate);
+        return f;
+    }
+
+    /** Deterministic broadband test signal in -1..1. */
+    std::vector<float> noiseSignal (int length)
+    {
+        std::vector<float> signal ((size_t) length);
+        unsigned state = 12345u;
+
+        for (auto& s : signal)
+        {
+            state = state * 1664525u + 1013904223u;
+            s = (float) (state >> 8) / 8388608.0f - 1.0f;
+        }
+
+        return signal;
+    }
+
+    /** The filter's gain in dB for a sine at hz (0 Hz: a constant), measured once it has settled. */
+    double measuredGainDb (BiquadFilter filter, double hz)
+    {
+        const double rate = filter.sampleRate;
+        const int settle = (int) rate / 2, window = (int) rate;
+        double inPower = 0.0, outPower = 0.0;
+
+        for (int i = 0; i < settle + window; ++i)
+        {
+            const double x = hz == 0.0 ? 1.0 : std::sin (2.0 * pi * hz * i / rate);
+            const double y = filter.processSample ((float) x);
+
+            if (i >= settle)
+            {
+                inPower += x * x;
+                outPower += y * y;
+            }
+        }
+
+        return 10.0 * std::log10 (outPower / inPower);
+    }
+
+    const char* typeName (int type)
+    {
+        static const char* names[] = { "onePoleLowPass", "onePoleHighPass", "lowPass", "highPass", "bandPass",
+                                       "notch", "peak", "lowShelf", "highShelf" };
+        return type >= 0 && type <= 8 ? names[type] : "?";
+    }
+}
+
+TEST (FastTan, FollowsTheTangentWithinAHundredthOfAPercentUpTo09)
+{
+    for (float x = 0.0f; x <= 0.9f; x += 0.001f)
+    {
+        const double exact = std::tan (pi * x / 2.0);
+        EXPECT_NEAR (fastTan (x), exact, std::abs (exact) * 1e-4 + 1e-6) << "x " << x;
+    }
+}
+
+TEST (BiquadFilter, MeasuredResponsesMatchEachTypesShape)
+{
+    struct Case
+    {
+        int type;
+        float cutoff, q, gainDb;
+        double hz, expectedDb, toleranceDb;
+    };
+
+    const Case cases[] = {
+        { BiquadFilter::onePoleLowPass, 1000.0f, 0.707f, 0.0f, 0.0, 0.0, 0.01 },
+        { BiquadFilter::onePoleLowPass, 1000.0f, 0.707f, 0.0f, 10000.0, -19.0, 2.0 },
+        { BiquadFilter::onePoleHighPass, 1000.0f, 0.707f, 0.0f, 15000.0, 0.0, 1.0 },
+        { BiquadFilter::lowPass, 1000.0f, 0.707f, 0.0f, 0.0, 0.0, 0.01 },
+        { BiquadFilter::lowPass, 1000.0f, 0.707f, 0.0f, 1000.0, -3.01, 0.05 },
+        { BiquadFilter::lowPass, 1000.0f, 0.707f, 0.0f, 10000.0, -43.0, 3.0 },
+        { BiquadFilter::lowPass, 1000.0f, 4.0f, 0.0f, 1000.0, 12.04, 0.05 }, // resonance: Q in dB
+        { BiquadFilter::highPass, 1000.0f, 0.707f, 0.0f, 100.0, -40.0, 0.5 },
+        { BiquadFilter::highPass, 1000.0f, 0.707f, 0.0f, 1000.0, -3.01, 0.05 },
+        { BiquadFilter::highPass, 1000.0f, 0.707f, 0.0f, 12000.0, 0.0, 0.05 },
+        { BiquadFilter::bandPass, 1000.0f, 2.0f, 0.0f, 1000.0, 0.0, 0.05 },
+        { BiquadFilter::bandPass, 1000.0f, 2.0f, 0.0f, 100.0, -26.0, 0.5 },
+        { BiquadFilter::notch, 1000.0f, 2.0f, 0.0f, 100.0, 0.0, 0.05 },
+        { BiquadFilter::peak, 1000.0f, 1.0f, 6.0f, 1000.0, 6.0, 0.05 },
+        { BiquadFilter::peak, 1000.0f, 1.0f, -6.0f, 1000.0, -6.0, 0.05 },
+        { BiquadFilter::peak, 1000.0f, 1.0f, 6.0f, 20.0, 0.0, 0.05 },
+        { BiquadFilter::lowShelf, 200.0f, 0.707f, 6.0f, 10.0, 6.0, 0.05 },
+        { BiquadFilter::lowShelf, 200.0f, 0.707f, 6.0f, 10000.0, 0.0, 0.05 },
+        { BiquadFilter::lowShelf, 200.0f, 0.707f, -12.0f, 0.0, -12.0, 0.05 },
+        { BiquadFilter::highShelf, 2000.0f, 0.707f, -6.0f, 20000.0, -6.0, 0.2 },
+        { BiquadFilter::highShelf, 2000.0f, 0.707f, -6.0f, 50.0, 0.0, 0.05 },
+        { BiquadFilter::highShelf, 2000.0f, 0.707f, 12.0f, 20000.0, 12.0, 0.2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto filter = makeFilter (c.type, c.cutoff, c.q, c.gainDb, 48000.0f);
+        const double measured = measuredGainDb (filter, c.hz);
+
+        EXPECT_NEAR (measured, c.expectedDb, c.toleranceDb)
+            << typeName (c.type) << " at " << c.cutoff << " Hz, " << c.gainDb << " dB, measured at " << c.hz << " Hz";
+        EXPECT_NEAR (20.0 * std::log10 (filter.getMagnitude ((float) c.hz)), measured, c.hz == 0.0 ? 1e-3 : 0.02)
+            << typeName (c.type) << ": the computed magnitude matches the measured one at " << c.hz << " Hz";
+    }
+}
+
+TEST (BiquadFilter, StopBandsRejectDeeply)
+{
+    struct Case
+    {
+        int type;
+        float cutoff, q;
+        double hz, maxDb;
+    };
+
+    const Case cases[] = {
+        { BiquadFilter::onePoleHighPass, 1000.0f, 0.707f, 0.0, -100.0 },
+        { BiquadFilter::highPass, 1000.0f, 0.707f, 0.0, -100.0 },
+        { BiquadFilter::bandPass, 1000.0f, 2.0f, 0.0, -100.0 },
+        { BiquadFilter::notch, 1000.0f, 2.0f, 1000.0, -60.0 },
+        { BiquadFilter::lowPass, 1000.0f, 0.707f, 23000.0, -60.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_LT (measuredGainDb (makeFilter (c.type, c.cutoff, c.q, 0.0f, 48000.0f), c.hz), c.maxDb)
+            << typeName (c.type) << " at " << c.hz << " Hz";
+}
+
+TEST (BiquadFilter, PeakAndShelvesAtZeroDecibelsHavePassThroughCoefficients)
+{
+    for (const int type : { BiquadFilter::peak, BiquadFilter::lowShelf, BiquadFilter::highShelf })
+    {
+        for (const float cutoff : { 10.0f, 90.0f, 1234.5f, 4000.0f, 15000.0f })
+        {
+            for (const float q : { 0.1f, 0.707f, 3.3f })
+            {
+                for (const float rate : { 48000.0f, 192000.0f })
+                {
+                    const auto filter = makeFilter (type, cutoff, q, 0.0f, rate);
+
+                    EXPECT_EQ (filter.b0, 1.0f) << typeName (type) << " " << cutoff << " Hz, Q " << q << ", " << rate;
+                    EXPECT_EQ (filter.b1, filter.a1) << typeName (type) << " " << cutoff << " Hz, Q " << q << ", " << rate;
+                    EXPECT_EQ (filter.b2, filter.a2) << typeName (type) << " " << cutoff << " Hz, Q " << q << ", " << rate;
+                }
+            }
+        }
+    }
+}
+
+TEST (BiquadFilter, PeakAndShelvesAtZeroDecibelsPassTheSignalUnchanged)
+{
+    // The recursion still rounds its partial sums, and poles near z = 1 (a low cutoff against the
+    // rate) amplify that rounding: these settings keep it below -100 dB.
+    const auto input = noiseSignal (4096);
+
+    for (const int type : { BiquadFilter::peak, BiquadFilter::lowShelf, BiquadFilter::highShelf })
+    {
+        for (const float cutoff : { 1234.5f, 4000.0f, 15000.0f })
+        {
+            auto filter = makeFilter (type, cutoff, 0.707f, 0.0f, 48000.0f);
+            float worst = 0.0f;
+
+            for (const float x : input)
+                worst = std::max (worst, std::abs (filter.processSample (x) - x));
+
+            EXPECT_LT (worst, 1e-5f) << typeName (type) << " " << cutoff << " Hz";
+        }
+    }
+}
+
+TEST (BiquadFilter, CutUndoesTheSameBoostInSeries)
+{
+    const auto input = noiseSignal (8192);
+
+    for (const int type : { BiquadFilter::peak, BiquadFilter::lowShelf, BiquadFilter::highShelf })
+    {
+        for (const float gain : { 3.0f, 12.0f, 24.0f })
+        {
+            auto boost = makeFilter (type, 700.0f, 1.4f, gain, 48000.0f);
+            auto cut = makeFilter (type, 700.0f, 1.4f, -gain, 48000.0f);
+            float worst = 0.0f;
+
+            for (const float x : input)
+                worst = std::max (worst, std::abs (cut.processSample (boost.processSample (x)) - x));
+
+            EXPECT_LT (worst, 1e-4f) << typeName (type) << " +/-" << gain << " dB";
+        }
+    }
+}
+
+TEST (BiquadFilter, ShelvesIgnoreQ)
+{
+    for (const int type : { BiquadFilter::lowShelf, BiquadFilter::highShelf })
+    {
+        const auto narrow = makeFilter (type, 500.0f, 10.0f, 9.0f, 48000.0f);
+        const auto wide = makeFilter (type, 500.0f, 0.1f, 9.0f, 48000.0f);
+
+        EXPECT_EQ (narrow.b0, wide.b0);
+        EXPECT_EQ (narrow.b1, wide.b1);
+        EXPECT_EQ (narrow.b2, wide.b2);
+        EXPECT_EQ (narrow.a1, wide.a1);
+        EXPECT_EQ (narrow.a2, wide.a2);
+    }
+}
+
+TEST (BiquadFilter, OnePoleHighPassInvertsPolarity)
+{
+    auto filter = makeFilter (BiquadFilter::onePoleHighPass, 1000.0f, 0.707f, 0.0f, 48000.0f);
+    const float p = std::exp (-2.0f * 3.14159265f * 1000.0f / 48000.0f);
+
+    // y = p * (y1 - x + x1): a step up answers with a step down that decays away.
+    EXPECT_NEAR (filter.processSample (1.0f), -p, 1e-6f);
+    EXPECT_NEAR (filter.processSample (1.0f), -p * p, 1e-6f);
+}
+
+TEST (BiquadFilter, GainAndQSettersClampWithoutRedesigning)
+{
+    BiquadFilter filter;
+
+    filter.setGainDb (100.0f);
+    EXPECT_EQ (filter.getGainDb(), 60.0f);
+    EXPECT_FLOAT_EQ (filter.getLinearGain(), 1000.0f);
+
+    filter.setGainDb (-100.0f);
+    EXPECT_EQ (filter.getGainDb(), -60.0f);
+    EXPECT_FLOAT_EQ (filter.getLinearGain(), 0.001f);
+
+    filter.setLinearGain (1.0e6f);
+    EXPECT_EQ (filter.getLinearGain(), 1000.0f);
+    EXPECT_FLOAT_EQ (filter.getGainDb(), 60.0f);
+
+    filter.setQ (0.0f);
+    EXPECT_EQ (filter.getQ(), 0.001f);
+
+    auto shelf = makeFilter (BiquadFilter::lowShelf, 200.0f, 0.707f, 6.0f, 48000.0f);
+    const auto before = shelf;
+    shelf.setGainDb (-12.0f);
+    shelf.setQ (5.0f);
+    shelf.cutoffHz = 3000.0f;
+
+    EXPECT_EQ (shelf.processSample (0.5f), BiquadFilter (before).processSample (0.5f));
+}
+
+TEST (BiquadFilter, UnknownTypeKeepsThePreviousResponse)
+{
+    auto filter = makeFilter (BiquadFilter::lowPass, 800.0f, 0.707f, 0.0f, 48000.0f);
+    const auto before = filter;
+
+    filter.type = 9;
+    filter.cutoffHz = 5000.0f;
+    filter.updateCoefficients();
+
+    EXPECT_EQ (filter.b0, before.b0);
+    EXPECT_EQ (filter.b1, before.b1);
+    EXPECT_EQ (filter.b2, before.b2);
+    EXPECT_EQ (filter.a1, before.a1);
+    EXPECT_EQ (filter.a2, before.a2);
+}
+
+TEST (BiquadFilter, BlockProcessingMatchesSampleBySampleInPlaceOrNot)
+{
+    const auto input = noiseSignal (1000);
+
+    for (int type = 0; type <= 8; ++type)
+    {
+        auto single = makeFilter (type, 2500.0f, 1.2f, 7.5f, 48000.0f);
+        auto separate = single;
+        auto inPlace = single;
+
+        std::vector<float> out (input.size()), buffer = input;
+        separate.process (input.data(), out.data(), 600); // two calls: the history carries over
+        separate.process (input.data() + 600, out.data() + 600, 400);
+        inPlace.process (buffer.data(), buffer.data(), (int) buffer.size());
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const float expected = single.processSample (input[i]);
+            ASSERT_EQ (out[i], expected) << typeName (type) << ", sample " << i;
+            ASSERT_EQ (buffer[i], expected) << typeName (type) << ", sample " << i;
+        }
+    }
+}
+
+TEST (BiquadFilter, SampleRateChangeClearsTheHistoryAndRedesigns)
+{
+    auto filter = makeFilter (BiquadFilter::lowPass, 1000.0f, 0.707f, 0.0f, 48000.0f);
+    filter.processSample (1.0f);
+    filter.setSampleRate (96000.0f);
+
+    EXPECT_EQ (filter.x1, 0.0f);
+    EXPECT_EQ (filter.y1, 0.0f);
+    EXPECT_NEAR (measuredGainDb (filter, 1000.0), -3.01, 0.05);
+}
