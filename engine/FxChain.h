@@ -1,0 +1,44 @@
+#pragma once
+
+#include "BiquadFilter.h"
+
+/** A voice's mono effects chain, in this fixed order: a 2nd-order hi-pass, a sine wave folder,
+    a tanh distortion, a sample-rate reduction (sample and hold), a low shelf and a high shelf.
+
+    The owner writes the amounts (`fold`, `distort`, `reduxRatio`) and the filter settings
+    directly, calling the filters' updateCoefficients() after a change. A stage whose amount is
+    off costs nothing per sample. Processing allocates nothing.
+*/
+class FxChain
+{
+public:
+    /** The most samples one pass of the stages works on; longer calls run in such pieces. */
+    static constexpr int maxBlockSize = 1024;
+
+    /** Sets the defaults (10 Hz hi-pass, flat shelves at 90 Hz and 4 kHz, every amount off) and
+        prepares for 48000 Hz.
+    */
+    FxChain() noexcept;
+
+    /** Sets the sample rate in Hz: the filters are redesigned for it and cleared, and the rate
+        reduction restarts its phase. The amounts, `reduxRatio` included, are left to the owner
+        to re-apply for the new rate.
+    */
+    void prepare (int newSampleRate) noexcept;
+
+    /** Runs the chain over n samples from in to out; in and out may be the same array. */
+    void process (const float* in, float* out, int n) noexcept;
+
+    int sampleRate = 48000;
+    BiquadFilter hiPass;
+    BiquadFilter lowShelf;
+    BiquadFilter highShelf;
+    float reduxPhase = 0.0f; // 0 to below 1 between samples
+    float reduxHeld = 0.0f;  // the sample the rate reduction holds
+    float fold = 0.0f;       // 0..1, 0 = off
+    float distort = 0.0f;    // 0..1, 0 = off
+    float reduxRatio = 1.0f; // target rate / sampleRate, 1 or more = off
+
+private:
+    void processBlock (const float* in, float* out, int n) noexcept;
+};
