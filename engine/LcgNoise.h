@@ -10,7 +10,7 @@ class LcgNoise
 {
 public:
     /** Starts the generator from the given seed; only the seed's low 32 bits take part. */
-    explicit LcgNoise (std::int64_t seed) noexcept;
+    explicit LcgNoise (std::int64_t seed = 0) noexcept;
 
     /** Advances the generator one step and returns its new value in -1..1. */
     float next() noexcept;

@@ -3,6 +3,7 @@
 #include "FastMath.h"
 
 #include <array>
+#include <cstddef>
 
 /** The triangle's Fourier series: 8 / (pi^2 h^2) for odd h with the signs +, -, +, ... in turn,
     0 for even h and at index 0. Computed in double and rounded once to float.
@@ -15,7 +16,7 @@ constexpr std::array<float, 16> makeTriangleHarmonicTable() noexcept
     for (int h = 1; h < 16; h += 2)
     {
         const double sign = ((h / 2) % 2 == 0) ? 1.0 : -1.0;
-        table[(size_t) h] = (float) (8.0 / (((double) h * piSquared) * (double) h) * sign);
+        table[(std::size_t) h] = (float) (8.0 / (((double) h * piSquared) * (double) h) * sign);
     }
 
     return table;
@@ -84,7 +85,7 @@ inline float Oscillator::nextSample() noexcept
             break;
 
         const double s = fastSine ((double) ((float) h * w));
-        acc = (float) ((double) harmonicAmplitude[(size_t) h] * s + (double) acc);
+        acc = (float) ((double) harmonicAmplitude[(std::size_t) h] * s + (double) acc);
     }
 
     phase += (double) phaseIncrement;
