@@ -243,7 +243,10 @@ TEST (OutputResamplerTest, APushLongerThanTheHistoryFiltersExactlyAsSmallPushesD
 
     OutputResampler inPieces;
     for (size_t done = 0; done < input.size(); done += 1000)
-        inPieces.pushSamples (input.data() + done, (int) std::min<size_t> (1000, input.size() - done));
+    {
+        const auto piece = std::min<size_t> (1000, input.size() - done);
+        inPieces.pushSamples (input.data() + done, (int) piece);
+    }
 
     EXPECT_EQ (pull (whole, 1.0, 32767), pull (inPieces, 1.0, 32767));
 }
@@ -266,7 +269,8 @@ TEST (OutputResamplerTest, APullPastTheRenderedSamplesGivesSilenceAndEmptiesTheB
     // It recovers at once: the next push is read from its first sample on.
     resampler.pushSamples (input.data() + 10, 10);
     EXPECT_EQ (resampler.numBuffered, 10);
-    EXPECT_EQ (pull (resampler, 1.0, 9), std::vector<float> (reference.begin() + 10, reference.end()));
+    const std::vector<float> continued (reference.begin() + 10, reference.end());
+    EXPECT_EQ (pull (resampler, 1.0, 9), continued);
 }
 
 TEST (OutputResamplerTest, TheLastBufferedSampleStandsInForAMissingInterpolationPartner)
