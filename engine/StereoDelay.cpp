@@ -1,0 +1,158 @@
+#include "engine/StereoDelay.h"
+
+#include "engine/NoteValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int secondsPerLine = 10;
+
+// The free time in milliseconds for a time value, rounded at every step in single precision
+// exactly as the parameter's text does it, so the text and the echo agree.
+float freeTimeMs (float time) noexcept
+{
+    return (std::pow (10.0f, 2.0f * time) - 1.0f) * 0.0101010101f * 970.0f + 30.0f;
+}
+} // namespace
+
+StereoDelay::StereoDelay()
+{
+    for (auto* filter : { &lowPassL, &lowPassR })
+    {
+        filter->type = BiquadFilter::lowPass;
+        filter->setQ (0.6f);
+        filter->cutoffHz = 10000.0f;
+    }
+
+    prepare (48000);
+}
+
+void StereoDelay::prepare (int rate)
+{
+    jassert (rate > 0);
+
+    sampleRate = rate;
+
+    // Free the old lines first: at 192000 Hz each is 7.7 MB.
+    bufferL.reset();
+    bufferR.reset();
+
+    const int newLength = (rate + 1) * secondsPerLine;
+    bufferL = std::make_unique<float[]> ((size_t) newLength);
+    bufferR = std::make_unique<float[]> ((size_t) newLength);
+    length = newLength;
+
+    writeL = 0;
+    writeR = 0;
+
+    // Delays set at a higher rate would reach past the new lines until the owner re-applies
+    // the times.
+    const int maxDelay = secondsPerLine * sampleRate;
+    delayL = std::min (delayL, maxDelay);
+    delayR = std::min (delayR, maxDelay);
+
+    lowPassL.setSampleRate ((float) rate);
+    lowPassR.setSampleRate ((float) rate);
+}
+
+void StereoDelay::process (const float* in, float* outL, float* outR, int n) noexcept
+{
+    jassert (in != outL && in != outR);
+
+    float* const lineL = bufferL.get();
+    float* const lineR = bufferR.get();
+    const int size = length;
+    const int readOffsetL = delayL;
+    const int readOffsetR = delayR;
+    const float gainL = feedbackGainL;
+    const float gainR = feedbackGainR;
+    const float wetLevel = mix;
+    int wl = writeL;
+    int wr = writeR;
+
+    for (int i = 0; i < n; ++i)
+    {
+        // With 1 <= delay < size and 0 <= write < size one wrap is enough.
+        int readL = wl - readOffsetL;
+        int readR = wr - readOffsetR;
+        readL += readL < 0 ? size : 0;
+        readR += readR < 0 ? size : 0;
+
+        const float wetL = lineL[readL];
+        const float wetR = lineR[readR];
+        const float x = in[i];
+
+        lineL[wl] = lowPassL.processSample (x + gainL * wetL);
+        lineR[wr] = lowPassR.processSample (x + gainR * wetR);
+
+        if (++wl == size)
+            wl = 0;
+
+        if (++wr == size)
+            wr = 0;
+
+        outL[i] = wetL * wetLevel + x;
+        outR[i] = wetR * wetLevel + x;
+    }
+
+    writeL = wl;
+    writeR = wr;
+}
+
+double StereoDelay::timeToSamples (float time) const noexcept
+{
+    if (sync)
+        return NoteValue::fromNormalised (time).toSamples (sampleRate,
+                                                           NoteValue::wholeBeatsPerMinute (bpm));
+
+    return (double) freeTimeMs (time) * 0.001 * sampleRate;
+}
+
+void StereoDelay::setTimes (float left, float right) noexcept
+{
+    // Cut to the line before truncating, so that no length, however long, overflows an int;
+    // at least one sample, so that the read never meets the write.
+    const double maxDelay = (double) (secondsPerLine * sampleRate);
+    const auto toDelay = [maxDelay] (double samples)
+    {
+        return std::max (1, (int) std::min (samples, maxDelay));
+    };
+
+    if (left > 0.0f)
+    {
+        timeL = left;
+        delayL = toDelay (timeToSamples (left));
+    }
+
+    if (right > 0.0f)
+    {
+        timeR = right;
+        delayR = toDelay (timeToSamples (right));
+    }
+
+    updateFeedbackGains();
+}
+
+void StereoDelay::setFeedbackDb (float db) noexcept
+{
+    feedbackDb = db;
+    updateFeedbackGains();
+}
+
+void StereoDelay::updateFeedbackGains() noexcept
+{
+    feedbackGainL = std::pow (10.0f, feedbackDb * 0.05f);
+    feedbackGainR = std::pow (10.0f, ((float) delayR / (float) delayL) * feedbackDb * 0.05f);
+}
+
+juce::String StereoDelay::getTimeText (bool right) const
+{
+    const float time = right ? timeR : timeL;
+
+    if (sync)
+        return NoteValue::fromNormalised (time).toString();
+
+    return juce::String ((int) freeTimeMs (time)) + " ms";
+}

@@ -1,0 +1,293 @@
+#include "engine/StereoDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Time values that pick these note values (see NoteValue::fromNormalised).
+constexpr float eighthNote = 0.35f;
+constexpr float quarterNote = 0.45f;
+constexpr float dottedQuarter = 0.5f;
+constexpr float dottedHalfNoteTimesFour = 0.8f; // 2/1 dotted: twelve seconds at 60 BPM
+constexpr float sixtyFourthTriplet = 0.01f;
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+// Runs the input through the delay in blocks of at most 64, as the voice does.
+Stereo render (StereoDelay& delay, const std::vector<float>& input)
+{
+    Stereo out { std::vector<float> (input.size()), std::vector<float> (input.size()) };
+
+    for (size_t start = 0; start < input.size(); start += 64)
+    {
+        const int n = (int) std::min<size_t> (64, input.size() - start);
+        delay.process (input.data() + start, out.left.data() + start, out.right.data() + start, n);
+    }
+
+    return out;
+}
+
+std::vector<float> impulse (int length)
+{
+    std::vector<float> samples ((size_t) length, 0.0f);
+    samples[0] = 1.0f;
+    return samples;
+}
+
+double milliseconds (const StereoDelay& delay, bool right)
+{
+    return delay.getDelaySamples (right) * 1000.0 / delay.getSampleRate();
+}
+} // namespace
+
+TEST (StereoDelayTest, FreeTimesRunFromThirtyToFourHundredTenMilliseconds)
+{
+    struct Case
+    {
+        float time;
+        int rate;
+        int expectedSamples;
+        double expectedMs;
+    };
+
+    const Case cases[] = {
+        { 1.0e-6f, 48000, 1440, 30.0 },    // the smallest time above 0
+        { 0.4f, 192000, 15748, 82.0 },     // DelayLeft's default
+        { 0.5f, 48000, 5672, 118.2 },
+        { 0.8f, 192000, 78771, 410.3 },    // the longest free time
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "time " << c.time << " at " << c.rate << " Hz");
+
+        StereoDelay delay;
+        delay.prepare (c.rate);
+        delay.setTimes (c.time, c.time);
+
+        EXPECT_EQ (delay.getDelaySamples (false), c.expectedSamples);
+        EXPECT_EQ (delay.getDelaySamples (true), c.expectedSamples);
+        EXPECT_NEAR (milliseconds (delay, false), c.expectedMs, 0.05);
+    }
+}
+
+TEST (StereoDelayTest, SyncedTimesAreNoteValuesAtTheWholeTempoCutToTenSeconds)
+{
+    struct Case
+    {
+        float tempo;
+        float time;
+        int expectedSamples;
+    };
+
+    const Case cases[] = {
+        { 120.0f, dottedQuarter, 36000 },
+        { 120.9f, dottedQuarter, 36000 },                 // the tempo counts in whole BPM
+        { 120.0f, eighthNote, 12000 },
+        { 60.0f, dottedHalfNoteTimesFour, 480000 },       // twelve seconds, cut to ten
+        { 1.0f, sixtyFourthTriplet, 120000 },             // 2.5 seconds at 1 BPM
+        { 0.5f, sixtyFourthTriplet, 120000 },             // below 1 BPM counts as 1 BPM
+        { 0.0f, sixtyFourthTriplet, 120000 },
+        { -120.0f, sixtyFourthTriplet, 120000 },
+        { std::nanf (""), sixtyFourthTriplet, 120000 },
+        { 1.0e9f, sixtyFourthTriplet, 1 },                // never shorter than one sample
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "time " << c.time << " at " << c.tempo << " BPM");
+
+        StereoDelay delay; // 48000 Hz
+        delay.sync = true;
+        delay.bpm = c.tempo;
+        delay.setTimes (c.time, c.time);
+
+        EXPECT_EQ (delay.getDelaySamples (false), c.expectedSamples);
+        EXPECT_EQ (delay.getDelaySamples (true), c.expectedSamples);
+    }
+}
+
+TEST (StereoDelayTest, TheRightLineLosesAsManyDecibelsPerSecondAsTheLeft)
+{
+    struct Case
+    {
+        float feedbackDb;
+        float expectedLeft, expectedRight;
+    };
+
+    // The right delay is twice the left, so it loses twice as much per repeat.
+    const Case cases[] = {
+        { -6.0f, 0.5011872f, 0.2511886f },
+        { 0.0f, 1.0f, 1.0f },
+        { -30.0f, 0.0316228f, 0.001f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.feedbackDb);
+
+        StereoDelay delay;
+        delay.sync = true;
+        delay.bpm = 120.0f;
+        delay.setTimes (eighthNote, quarterNote);
+        delay.setFeedbackDb (c.feedbackDb);
+
+        ASSERT_EQ (delay.getDelaySamples (false), 12000);
+        ASSERT_EQ (delay.getDelaySamples (true), 24000);
+        EXPECT_NEAR (delay.getFeedbackGain (false), c.expectedLeft, 1.0e-6f);
+        EXPECT_NEAR (delay.getFeedbackGain (true), c.expectedRight, 1.0e-6f);
+    }
+}
+
+TEST (StereoDelayTest, ChangingATimeRecomputesTheFeedbackGainsFromTheNewDelays)
+{
+    StereoDelay delay;
+    delay.sync = true;
+    delay.bpm = 120.0f;
+    delay.setFeedbackDb (-6.0f);
+    delay.setTimes (eighthNote, eighthNote);
+    EXPECT_NEAR (delay.getFeedbackGain (true), 0.5011872f, 1.0e-6f);
+
+    delay.setTimes (0.0f, quarterNote);
+    EXPECT_NEAR (delay.getFeedbackGain (true), 0.2511886f, 1.0e-6f);
+}
+
+TEST (StereoDelayTest, ATimeOfZeroOrBelowKeepsThatSidesTime)
+{
+    StereoDelay delay;
+    delay.setTimes (0.4f, 0.8f);
+    const int left = delay.getDelaySamples (false);
+
+    delay.setTimes (0.0f, 0.5f);
+    EXPECT_EQ (delay.getDelaySamples (false), left);
+    EXPECT_EQ (delay.timeL, 0.4f);
+    EXPECT_EQ (delay.getDelaySamples (true), 5672);
+    EXPECT_EQ (delay.timeR, 0.5f);
+
+    delay.setTimes (0.8f, -1.0f);
+    EXPECT_EQ (delay.getDelaySamples (true), 5672);
+    EXPECT_EQ (delay.timeR, 0.5f);
+    EXPECT_EQ (delay.timeL, 0.8f);
+}
+
+TEST (StereoDelayTest, SwitchingSyncOrTheTempoRecomputesBothTimesFromTheStoredValues)
+{
+    StereoDelay delay;
+    delay.setTimes (dottedQuarter, eighthNote);
+
+    delay.sync = true;
+    delay.setTimes (delay.timeL, delay.timeR);
+    EXPECT_EQ (delay.getDelaySamples (false), 33230); // 1/4D at 130 BPM
+    EXPECT_EQ (delay.getDelaySamples (true), 11076);  // 1/8 at 130 BPM
+
+    delay.bpm = 60.0f;
+    delay.setTimes (delay.timeL, delay.timeR);
+    EXPECT_EQ (delay.getDelaySamples (false), 72000);
+    EXPECT_EQ (delay.getDelaySamples (true), 24000);
+
+    delay.sync = false;
+    delay.setTimes (delay.timeL, delay.timeR);
+    EXPECT_EQ (delay.getDelaySamples (false), 5672);
+}
+
+TEST (StereoDelayTest, TheTimeTextShowsTheStoredTimeAsMillisecondsOrANoteValue)
+{
+    StereoDelay delay;
+    delay.setTimes (0.5f, 0.8f);
+
+    EXPECT_EQ (delay.getTimeText (false), "118 ms");
+    EXPECT_EQ (delay.getTimeText (true), "410 ms");
+
+    delay.sync = true;
+    EXPECT_EQ (delay.getTimeText (false), "1/4D");
+    EXPECT_EQ (delay.getTimeText (true), "2D");
+
+    StereoDelay untouched;
+    EXPECT_EQ (untouched.getTimeText (false), "30 ms");
+}
+
+TEST (StereoDelayTest, AnImpulseEchoesAtTheDelayOnEachSideLowPassedAtFullLevel)
+{
+    StereoDelay delay;
+    delay.setTimes (0.4f, 0.5f); // 3937 and 5672 samples at 48000 Hz
+    delay.mix = 1.0f;
+    delay.setFeedbackDb (-6.0f);
+
+    const int delayL = delay.getDelaySamples (false);
+    const int delayR = delay.getDelaySamples (true);
+    ASSERT_EQ (delayL, 3937);
+    ASSERT_EQ (delayR, 5672);
+
+    const auto out = render (delay, impulse (3 * delayR));
+
+    for (const auto& [line, d] : { std::pair (&out.left, delayL), std::pair (&out.right, delayR) })
+    {
+        SCOPED_TRACE (d);
+
+        EXPECT_EQ ((*line)[0], 1.0f); // the dry impulse
+        for (int i = 1; i < d; ++i)
+            ASSERT_EQ ((*line)[(size_t) i], 0.0f) << "nothing before the echo, at " << i;
+
+        // Low-passed from its first sample on: spread over the samples that follow.
+        EXPECT_GT ((*line)[(size_t) d], 0.0f);
+        EXPECT_LT ((*line)[(size_t) d], 0.5f);
+        EXPECT_GT ((*line)[(size_t) d + 1], 0.0f);
+
+        // The first echo is the impulse through a unity-gain low-pass.
+        double firstEcho = 0.0;
+        for (int i = d; i < 2 * d; ++i)
+            firstEcho += (*line)[(size_t) i];
+        EXPECT_NEAR (firstEcho, 1.0, 1.0e-3);
+    }
+
+    // The second left echo, filtered twice, is the first scaled by the feedback gain.
+    double secondEcho = 0.0;
+    for (int i = 2 * delayL; i < 3 * delayL; ++i)
+        secondEcho += out.left[(size_t) i];
+    EXPECT_NEAR (secondEcho, delay.getFeedbackGain (false), 1.0e-3);
+}
+
+TEST (StereoDelayTest, MixZeroGivesTheDrySignalWhileTheLinesKeepRunning)
+{
+    StereoDelay delay;
+    delay.setTimes (0.4f, 0.4f);
+    delay.mix = 0.0f;
+
+    const int d = delay.getDelaySamples (false);
+    const auto input = impulse (d + 100);
+    Stereo out { std::vector<float> (input.size()), std::vector<float> (input.size()) };
+
+    delay.process (input.data(), out.left.data(), out.right.data(), d);
+    for (int i = 0; i < d; ++i)
+        ASSERT_EQ (out.left[(size_t) i], input[(size_t) i]);
+
+    delay.mix = 1.0f;
+    delay.process (input.data() + d, out.left.data() + d, out.right.data() + d, 100);
+    EXPECT_GT (out.left[(size_t) d], 0.0f);
+    EXPECT_EQ (out.left[(size_t) d], out.right[(size_t) d]);
+}
+
+TEST (StereoDelayTest, PreparingForALowerRateKeepsEveryReadInsideTheNewLines)
+{
+    StereoDelay delay;
+    delay.prepare (192000);
+    delay.sync = true;
+    delay.bpm = 60.0f;
+    delay.setTimes (dottedHalfNoteTimesFour, dottedHalfNoteTimesFour);
+    ASSERT_EQ (delay.getDelaySamples (false), 1920000);
+
+    delay.prepare (48000); // the owner has not re-applied the times yet
+    EXPECT_EQ (delay.getDelaySamples (false), 480000);
+    EXPECT_EQ (delay.getDelaySamples (true), 480000);
+
+    const auto out = render (delay, std::vector<float> (1000, 0.5f));
+    EXPECT_EQ (out.left.back(), 0.5f); // fresh lines: only the dry signal
+}
