@@ -1,0 +1,480 @@
+#include "engine/DrumVoice.h"
+
+#include <cmath>
+
+// The editor's lamps read these while the audio thread writes them; a lock would stall the audio.
+static_assert (std::atomic<float>::is_always_lock_free, "the display values must be lock-free");
+
+namespace
+{
+// Single-precision reciprocals; each is the float nearest the true fraction, so the curves
+// round exactly where the sound was voiced.
+constexpr float oneOver9 = 1.0f / 9.0f;
+constexpr float oneOver12 = 1.0f / 12.0f;
+constexpr float oneOver15 = 1.0f / 15.0f;
+constexpr float oneOver31 = 1.0f / 31.0f;
+constexpr float oneOver99 = 1.0f / 99.0f;
+constexpr float oneOver999 = 1.0f / 999.0f;
+
+/** Frequency in Hz of a (fractional) MIDI note number, A4 = note 69 = 440 Hz. */
+inline float noteToFrequency (float note)
+{
+    return 440.0f * std::pow (2.0f, (note - 69.0f) * oneOver12);
+}
+
+/** The amplitude envelope's time in ms for a decay amount d (0 to 1) and a scale in ms. */
+inline float amplitudeTimeMs (float d, float scaleMs)
+{
+    return (std::pow (10.0f, 2.0f * d) - 1.0f) * oneOver99 * scaleMs + 70.0f;
+}
+
+/** 2^(2x - 1): the factor of a mode amount, 0.5 at x = 0, 1 at 0.5 and 2 at 1. */
+inline float amountFactor (double x)
+{
+    return std::pow (2.0f, (float) (2.0 * x - 1.0));
+}
+
+inline float clampUnit (float value)
+{
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+} // namespace
+
+DrumVoice::DrumVoice (int voiceNumber)
+    : shNoise (voiceNumber),
+      noise (0)
+{
+    // Render sets the tone filters' cutoff before they first filter.
+    toneFilter1.type = BiquadFilter::lowPass;
+    toneFilter2.type = BiquadFilter::onePoleLowPass;
+    toneFilter1.cutoffHz = 4000.0f;
+    toneFilter2.cutoffHz = 4000.0f;
+
+    lfoSmoother.cutoffHz = 15.0f;
+    lfoSmoother.setQ (0.707f);
+    lfoSmoother.type = BiquadFilter::lowPass;
+    outputFilter.cutoffHz = 19000.0f;
+    outputFilter.setQ (1.0f);
+    outputFilter.type = BiquadFilter::lowPass;
+
+    toneFilter1.setQ (1.6f);
+    toneFilter2.setQ (1.6f);
+
+    prepare (48000);
+}
+
+void DrumVoice::prepare (int newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const auto rate = (float) sampleRate;
+
+    osc1.setSampleRate (rate);
+    osc2.setSampleRate (rate);
+    lfo.setSampleRate (rate);
+
+    // The tone filters are deliberately set up for twice the voice's rate, which halves their
+    // effective cutoff: the voice's brightness curves were tuned with that.
+    toneFilter1.setSampleRate ((float) (2 * sampleRate));
+    toneFilter2.setSampleRate ((float) (2 * sampleRate));
+
+    sweepEnv.setSampleRate (rate);
+    ampEnv.setSampleRate (rate);
+    clickEnv.setSampleRate (rate);
+
+    lfoSmoother.setSampleRate (rate);
+    outputFilter.setSampleRate (rate);
+
+    fx.prepare (sampleRate);
+    delay.prepare (sampleRate);
+
+    for (int index = 0; index < numParameters; ++index)
+        setParameter (index, rawParams[index]);
+
+    resetState();
+
+    // The click is always a 10 ms hard burst; the next ClickMode change decides the softness of
+    // the other two envelopes again.
+    clickEnv.setTimeMs (10.0f);
+    clickEnv.soft = false;
+    ampEnv.soft = true;
+    sweepEnv.soft = true;
+}
+
+void DrumVoice::setParameter (int index, double value)
+{
+    if (index < 0 || index >= numParameters)
+        return;
+
+    rawParams[index] = (float) value;
+
+    const double x = value;
+    const double c = convertParameterValue (value, index);
+
+    switch (index)
+    {
+        case 0: mode = (int) c; break;
+        case 1: tune = (float) c; break;
+
+        case 2:
+        {
+            decay = (float) c;
+            const float sh = shEnabled ? shValue : 0.0f;
+            ampEnv.setTimeMs (amplitudeTimeMs (sh * matrixShDecay + decay, 3500.0f));
+            break;
+        }
+
+        case 3: width = (float) c; break;
+        case 4: sweepEnv.setTimeMs ((std::pow (10.0f, (float) c) - 1.0f) * oneOver9 * 4550.0f + 190.0f); break;
+        case 5: sweepRange = (float) ((double) ((std::pow (2.0f, 5.0f * (float) x) - 1.0f) * oneOver31) * 44.5); break;
+        case 6: sweepUp = x < 0.5; break;
+
+        case 7:
+            lfoSpeedHz = (float) c;
+            lfo.setFrequency ((float) (c * lfoMultiplier));
+            break;
+
+        case 8: lfoDepth = (std::pow (2.0f, 4.0f * (float) x) - 1.0f) * oneOver15; break;
+        case 9: lfoTriangle = x >= 0.5; break;
+        case 10: shEnabled = x >= 0.5; break;
+        case 11: outputGain = std::pow (10.0f, (float) c * 0.05f); break;
+        case 12: velocityAmount = (float) x; break;
+        case 13: noteVelocityAmount = (float) x; break;
+        case 14: notePitchAmount = (float) x; break;
+
+        // Mode amounts in semitones: half the base at 0, the base at 0.5, twice it at 1.
+        case 15: freqB = (float) (amountFactor (x) * 19.8); break;
+        case 16: modB = (float) (amountFactor (x) * 37.92); break;
+        case 17: freqC = (float) (amountFactor (x) * 19.8); break;
+        case 18: freqD = (float) (amountFactor (x) * 6.528); break;
+        case 19: egD = (float) (amountFactor (x) * 21.6); break;
+        case 20: freqE = (float) (amountFactor (x) * 18.88); break;
+        case 21: modE = amountFactor (x) * 27.0f; break;
+        case 22: fbE = (float) (amountFactor (x) * 33.55); break;
+
+        case 23: matrixShFilter = (float) c; break;
+        case 24: matrixShDecay = (float) c; break;
+        case 25: matrixShPitch = (float) c; break;
+        case 26: matrixLfoFilter = (float) c; break;
+        case 27: matrixLfoDecay = (float) c; break;
+
+        case 28:
+            lfoMultiplier = x > 0.5 ? 10.0f : 1.0f;
+            lfo.setFrequency (lfoMultiplier * lfoSpeedHz);
+            break;
+
+        case 29: noiseGain = std::pow (10.0f, (float) c * 0.05f); break;
+        case 30: pitchBendRange = (float) c; break;
+
+        // 31 to 35 belong to the arpeggiator; the voice only keeps the value.
+
+        case 36: fx.fold = (float) x; break;
+        case 37: fx.distort = (float) x; break;
+        case 38: fx.reduxRatio = (float) (c / sampleRate); break;
+
+        case 39:
+            fx.hiPass.cutoffHz = (float) c;
+            fx.hiPass.updateCoefficients();
+            break;
+
+        case 40:
+            fx.lowShelf.setGainDb ((float) c);
+            fx.lowShelf.updateCoefficients();
+            break;
+
+        case 41:
+            fx.highShelf.setGainDb ((float) c);
+            fx.highShelf.updateCoefficients();
+            break;
+
+        // A time of 0 leaves that side of the delay as it was.
+        case 42: delay.setTimes ((float) c, 0.0f); break;
+        case 43: delay.setTimes (0.0f, (float) c); break;
+        case 44: delay.setFeedbackDb ((float) c); break;
+
+        case 45:
+            delay.lowPassL.cutoffHz = (float) c;
+            delay.lowPassR.cutoffHz = (float) c;
+            delay.lowPassL.updateCoefficients();
+            delay.lowPassR.updateCoefficients();
+            break;
+
+        case 46: delay.mix = (float) x; break;
+
+        case 47:
+            delay.sync = x >= 0.5;
+            delay.setTimes (delay.timeL, delay.timeR);
+            break;
+
+        // 48 (PolyMode) belongs to the note scheduler.
+
+        case 49: retriggerLfo = x != 0.0; break;
+
+        case 50:
+            ampEnv.soft = x < 0.5;
+            sweepEnv.soft = x < 0.5;
+            break;
+
+        default: break;
+    }
+}
+
+void DrumVoice::resetState()
+{
+    osc1.phase = 0.0;
+    osc2.phase = 0.0;
+    lfo.phase = 0.0;
+
+    toneFilter1.reset();
+    toneFilter2.reset();
+
+    sweepEnv.reset();
+    ampEnv.reset();
+    clickEnv.reset();
+
+    fx.hiPass.reset();
+    fx.lowShelf.reset();
+    fx.highShelf.reset();
+    fx.reduxPhase = 0.0f;
+
+    outputFilter.reset();
+}
+
+void DrumVoice::noteOn (int note, float newVelocity)
+{
+    // Drawn at every note, switched in or not, so the sequence does not depend on the switch.
+    shValue = shNoise.next();
+    const float sh = shEnabled ? shValue : 0.0f;
+
+    const float d = clampUnit (sh * matrixShDecay + decay + matrixLfoDecay * lfoValue);
+
+    clickEnv.trigger();
+    ampEnv.setTimeMs (amplitudeTimeMs (d, mode == 5 ? 4500.0f : 8000.0f));
+    ampEnv.trigger();
+    sweepEnv.trigger();
+
+    if (retriggerLfo)
+        lfo.phase = 0.0;
+
+    velocity = newVelocity;
+    noteOffset = (float) note - 60.0f;
+    activityLevel.store (1.0f, std::memory_order_relaxed);
+}
+
+void DrumVoice::render (float* left, float* right, int count)
+{
+    if (count > maxRenderSamples)
+        return;
+
+    // Every sample up to count is written before it is read, so the buffer needs no clearing.
+    float buffer[maxRenderSamples];
+
+    auto level = (float) ((double) activityLevel.load (std::memory_order_relaxed) - count * 0.00004);
+    activityLevel.store (level < 0.0f ? 0.0f : level, std::memory_order_relaxed);
+
+    (this->*chooseSampleRenderer()) (buffer, count);
+
+    fx.process (buffer, buffer, count);
+
+    const float gain = outputGain;
+    for (int i = 0; i < count; ++i)
+        buffer[i] *= gain;
+
+    delay.process (buffer, left, right, count);
+}
+
+DrumVoice::SampleRenderer DrumVoice::chooseSampleRenderer() const
+{
+    // One loop per mode, LFO shape and click switch, so the per-sample loop carries no branch
+    // on settings that cannot change while it runs.
+    static constexpr SampleRenderer renderers[6][2][2] = {
+        { { &DrumVoice::renderSamples<0, false, false>, &DrumVoice::renderSamples<0, false, true> },
+          { &DrumVoice::renderSamples<0, true, false>, &DrumVoice::renderSamples<0, true, true> } },
+        { { &DrumVoice::renderSamples<1, false, false>, &DrumVoice::renderSamples<1, false, true> },
+          { &DrumVoice::renderSamples<1, true, false>, &DrumVoice::renderSamples<1, true, true> } },
+        { { &DrumVoice::renderSamples<2, false, false>, &DrumVoice::renderSamples<2, false, true> },
+          { &DrumVoice::renderSamples<2, true, false>, &DrumVoice::renderSamples<2, true, true> } },
+        { { &DrumVoice::renderSamples<3, false, false>, &DrumVoice::renderSamples<3, false, true> },
+          { &DrumVoice::renderSamples<3, true, false>, &DrumVoice::renderSamples<3, true, true> } },
+        { { &DrumVoice::renderSamples<4, false, false>, &DrumVoice::renderSamples<4, false, true> },
+          { &DrumVoice::renderSamples<4, true, false>, &DrumVoice::renderSamples<4, true, true> } },
+        { { &DrumVoice::renderSamples<5, false, false>, &DrumVoice::renderSamples<5, false, true> },
+          { &DrumVoice::renderSamples<5, true, false>, &DrumVoice::renderSamples<5, true, true> } },
+    };
+
+    // The parameter model only yields modes 0 to 5; the limit keeps a stray value from indexing
+    // outside the table.
+    const int modeIndex = mode < 0 ? 0 : (mode > 5 ? 5 : mode);
+    return renderers[modeIndex][lfoTriangle ? 1 : 0][ampEnv.soft ? 0 : 1];
+}
+
+template <int modeNumber, bool triangleLfo, bool clickLayer>
+void DrumVoice::renderSamples (float* buffer, int count)
+{
+    constexpr bool noiseMode = modeNumber == 5;
+    constexpr float cutoffScale = noiseMode ? 2500.0f : 6000.0f;
+
+    // Everything below is fixed for the whole call: only the audio thread writes these fields.
+    const float sh = shEnabled ? shValue : 0.0f;
+    const float sweepSign = sweepUp ? 1.0f : -1.0f; // 1 - s rising, s - 1 falling
+    const float range = sweepRange;
+    const double depth = (double) lfoDepth;
+    const double pitchBase = ((double) tune * 0.8 + 0.2) * 123.0
+                             + (double) (notePitchAmount * noteOffset)
+                             + (double) (pitchBendRange * pitchBend);
+    const double shPitch = (double) (sh * 24.0f * matrixShPitch);
+    const float levelScale = (std::pow (10.0f, 2.0f * velocity) - 1.0f) * oneOver99 * noteVelocityAmount
+                             + (1.0f - noteVelocityAmount) * velocityAmount;
+    const float intensityBase = sh * matrixShFilter + width;
+    const float lfoToFilter = matrixLfoFilter;
+    const float noiseLevel = noiseGain;
+    const float modAmountB = modB, offsetB = freqB, offsetC = freqC, offsetD = freqD, envD = egD;
+    const float modAmountE = modE, offsetE = freqE, feedbackE = fbE;
+
+    double lfoPhase = lfo.phase;
+    const double lfoIncrement = (double) lfo.phaseIncrement;
+    float lfoOut = lfoValue;
+    float lfoSmoothed = 0.0f;
+    float feedback = feedbackSample;
+
+    // The powers and the tone filters' coefficients are recomputed only when their inputs change
+    // (the pitch stands still without sweep or LFO, the brightness without LFO to filter). The
+    // starting values lie outside what the inputs can be, so the first sample computes them all.
+    float cachedPitch = -1.0f;
+    float f0 = 0.0f;
+    float cachedIntensity = -1.0f;
+    float brightness = 0.0f;
+    float cachedCutoff = -1.0f;
+
+    // Working copies: the compiler may keep them in registers across the calls below, which it
+    // could not do for members reachable through this.
+    DecayEnvelope sweep = sweepEnv, amplitude = ampEnv, clicker = clickEnv;
+    LcgNoise noiseSource = noise;
+    Oscillator oscA = osc1, oscB = osc2;
+    BiquadFilter smoother = lfoSmoother, output = outputFilter;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float sweepTerm = sweepSign * (1.0f - sweep.step());
+
+        const double lfoPosition = lfoPhase;
+        float lfoTriangleValue = 0.0f;
+        if constexpr (triangleLfo)
+            lfoTriangleValue = (float) (lfoPosition < 0.5 ? lfoPosition * 2.0 : (lfoPosition - 1.0) * -2.0);
+
+        lfoPhase += lfoIncrement;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+
+        if constexpr (triangleLfo)
+            lfoOut = 2.0f * lfoTriangleValue - 1.0f;
+        else
+            lfoOut = lfoPosition < 0.5 ? -1.0f : 1.0f;
+
+        lfoSmoothed = smoother.processSample (lfoOut);
+
+        auto pitch = (float) (pitchBase + (double) (sweepTerm * range) + (double) lfoOut * 20.5 * depth + shPitch);
+        pitch = pitch < 0.0f ? 0.0f : (pitch > 127.0f ? 127.0f : pitch);
+
+        const float amp = amplitude.step();
+        const float click = clicker.step();
+        const float level = amp * levelScale;
+        const float n = noiseSource.next();
+
+        if (pitch != cachedPitch)
+        {
+            cachedPitch = pitch;
+            f0 = noteToFrequency (pitch);
+        }
+
+        float source;
+        if constexpr (modeNumber == 0)
+        {
+            oscA.setFrequency (f0);
+            source = oscA.nextSample();
+        }
+        else if constexpr (modeNumber == 1)
+        {
+            oscA.setFrequency (f0);
+            const float a = oscA.nextSample();
+            oscB.setFrequency (noteToFrequency (a * modAmountB + (pitch + offsetB)));
+            source = oscB.nextSample();
+        }
+        else if constexpr (modeNumber == 2)
+        {
+            oscA.setFrequency (f0);
+            const float a = oscA.nextSample();
+            oscB.setFrequency (noteToFrequency (pitch + offsetC));
+            source = a * 0.5f + oscB.nextSample();
+        }
+        else if constexpr (modeNumber == 3)
+        {
+            // The level drives both pitches: an envelope-controlled pitch drop.
+            oscA.setFrequency (noteToFrequency (level * envD + pitch));
+            const float a = oscA.nextSample();
+            oscB.setFrequency (noteToFrequency ((pitch + offsetD) + level * envD));
+            source = a + oscB.nextSample();
+        }
+        else if constexpr (modeNumber == 4)
+        {
+            oscA.setFrequency (f0);
+            const float a = oscA.nextSample();
+            oscB.setFrequency (noteToFrequency (a * modAmountE + (pitch + offsetE) + feedbackE * feedback));
+            feedback = oscB.nextSample();
+            source = feedback;
+        }
+        else
+        {
+            source = n;
+        }
+
+        if constexpr (! noiseMode)
+            source = source + n * noiseLevel;
+
+        if constexpr (clickLayer)
+        {
+            const float burst = n * 100.0f;
+            source = source + (burst < -1.0f ? -1.0f : (burst > 1.0f ? 1.0f : burst)) * click;
+        }
+
+        const float intensity = clampUnit (intensityBase + lfoOut * lfoToFilter);
+        if (intensity != cachedIntensity)
+        {
+            cachedIntensity = intensity;
+            brightness = (std::pow (10.0f, 3.0f * intensity) - 1.0f) * oneOver999;
+        }
+
+        auto cutoff = (float) ((double) (brightness * (std::sqrt (level) * level * cutoffScale))
+                               + (double) f0 * 1.5 + 80.0);
+        if (cutoff > 18500.0f)
+            cutoff = 18500.0f;
+
+        if (cutoff != cachedCutoff)
+        {
+            cachedCutoff = cutoff;
+            toneFilter1.cutoffHz = cutoff;
+            toneFilter2.cutoffHz = (float) ((double) cutoff * 1.05);
+            toneFilter1.updateCoefficients();
+            toneFilter2.updateCoefficients();
+        }
+
+        const float toned = toneFilter2.processSample (toneFilter1.processSample (source));
+        buffer[i] = output.processSample (toned * level);
+    }
+
+    sweepEnv = sweep;
+    ampEnv = amplitude;
+    clickEnv = clicker;
+    noise = noiseSource;
+    osc1 = oscA;
+    osc2 = oscB;
+    lfoSmoother = smoother;
+    outputFilter = output;
+    lfo.phase = lfoPhase;
+    feedbackSample = feedback;
+
+    if (count > 0)
+    {
+        lfoValue = lfoOut;
+        lfoDisplayValue.store (lfoSmoothed, std::memory_order_relaxed);
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/BiquadFilter.h"
+#include "engine/DecayEnvelope.h"
+#include "engine/FxChain.h"
+#include "engine/LcgNoise.h"
+#include "engine/Oscillator.h"
+#include "engine/ParameterModel.h"
+#include "engine/StereoDelay.h"
+
+#include <atomic>
+
+/**
+    One synthesis voice: six modes (A to F) of additive triangle oscillators or filtered noise,
+    with pitch sweep, LFO, sample and hold, noise and click layers, swept tone filters, an effects
+    chain, an output gain and a stereo delay.
+
+    A voice has no idea of "sounding": every rendered voice is computed in full for every sample,
+    and a note-on merely restarts its envelopes.
+
+    Threads: setParameter, noteOn, resetState and render run on the audio thread only (the owner
+    hands changes from other threads over to it), so the plain fields need no synchronisation.
+    activityLevel and lfoDisplayValue are the only values read from another thread (the editor's
+    lamps) and are atomics written with relaxed stores.
+*/
+class DrumVoice
+{
+public:
+    /** The largest number of samples one render call accepts. */
+    static constexpr int maxRenderSamples = 1024;
+
+    /** Builds the voice for 48000 Hz. voiceNumber seeds the sample-and-hold generator, so voices
+        built with different numbers draw different sample-and-hold sequences.
+        Allocates the delay lines. */
+    explicit DrumVoice (int voiceNumber);
+
+    /** Frees the delay lines (through the delay's own destructor). */
+    ~DrumVoice() = default;
+
+    DrumVoice (const DrumVoice&) = delete;
+    DrumVoice& operator= (const DrumVoice&) = delete;
+
+    /** Sets every part up for the given rate in Hz, re-applies all stored parameter values and
+        resets the running state. Allocates new delay lines: never call it on the audio thread. */
+    void prepare (int newSampleRate);
+
+    /** Applies the normalised value (0 to 1) of parameter index (0 to 50). Any other index is
+        ignored. Allocation-free and lock-free. */
+    void setParameter (int index, double value);
+
+    /** Clears the running signal state: oscillator and LFO phases, envelope values, the tone,
+        output and effects filters' memories and the rate reduction's phase. Echoes in the delay
+        lines, envelope outputs and parameter values are kept. */
+    void resetState();
+
+    /** Starts a note: draws a new sample-and-hold value, sets the amplitude time and restarts the
+        envelopes (and the LFO when it is retriggered). note is a MIDI note number (60 is the
+        tuning's reference), velocity 0 to 1. Nothing else is reset, so a note on a sounding
+        voice continues from its current signal. */
+    void noteOn (int note, float velocity);
+
+    /** Renders count samples (0 to maxRenderSamples) into left and right, overwriting them. A
+        count above maxRenderSamples renders nothing and changes nothing. left and right must be
+        two distinct arrays. */
+    void render (float* left, float* right, int count);
+
+    //==============================================================================
+    int sampleRate = 48000;
+    Oscillator osc1, osc2;
+    Oscillator lfo; // only its phase and phase increment are used
+    BiquadFilter toneFilter1, toneFilter2; // run at twice the voice's rate
+    DecayEnvelope sweepEnv, ampEnv, clickEnv;
+    LcgNoise shNoise;
+    float shValue = 0.0f;
+    bool shEnabled = false;
+    LcgNoise noise;
+    BiquadFilter lfoSmoother;
+    BiquadFilter outputFilter;
+    FxChain fx;
+    StereoDelay delay;
+
+    int mode = 0;
+    float noteOffset = 20.0f;
+    float tune = 0.0f;
+    float velocity = 0.0f;
+    float noteVelocityAmount = 0.0f;
+    float notePitchAmount = 0.0f;
+    float outputGain = 0.0f;
+    float decay = 0.0f;
+    float lfoValue = 0.0f;
+    float matrixLfoDecay = 0.0f;
+    float matrixLfoFilter = 0.0f;
+    float lfoMultiplier = 1.0f;
+    float lfoSpeedHz = 0.0f;
+    float noiseGain = 0.0f;
+    float pitchBend = 0.0f; // pitch-wheel position, about -1 to 1, written by the MIDI handling
+    float pitchBendRange = 0.0f;
+    float freqB = 0.0f, modB = 0.0f, freqC = 0.0f, freqD = 0.0f, egD = 0.0f, freqE = 0.0f,
+          modE = 0.0f, fbE = 0.0f;
+    float matrixShFilter = 0.0f;
+    float matrixShDecay = 0.0f;
+    float matrixShPitch = 0.0f;
+    float feedbackSample = 0.0f;
+    float velocityAmount = 0.0f;
+    float width = 0.0f;
+    float sweepRange = 0.0f;
+    float lfoDepth = 0.0f;
+    bool sweepUp = false;
+    bool lfoTriangle = false;
+    bool retriggerLfo = false;
+    float rawParams[numParameters] = {};
+
+    /** 1 at each note-on, falling by 0.00004 per rendered sample; read by the editor's level lamp. */
+    std::atomic<float> activityLevel { 0.0f };
+
+    /** The LFO output smoothed by a 15 Hz low-pass, -1 to 1; read by the editor's LFO lamp. */
+    std::atomic<float> lfoDisplayValue { 0.0f };
+
+private:
+    template <int modeNumber, bool triangleLfo, bool clickLayer>
+    void renderSamples (float* buffer, int count);
+
+    using SampleRenderer = void (DrumVoice::*) (float*, int);
+    SampleRenderer chooseSampleRenderer() const;
+};
