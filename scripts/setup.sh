@@ -14,7 +14,10 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang libclang-rt-14-dev
+    nodejs
 )
+# Some Node.js builds bring npm along and conflict with Debian's own npm package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +28,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
     $sudo_cmd apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The editor embeds Open Sans 3.003, which comes from the npm registry (Debian's fonts-open-sans is
+# the older 1.x family without a Medium weight). It goes into a cache folder outside the source
+# tree that every build folder finds (resources/CMakeLists.txt looks in the same place).
+open_sans_version=0.4.2
+cache_dir="${QUORVELLE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle}"
+open_sans_prefix="$cache_dir/open-sans-$open_sans_version"
+if [ ! -f "$open_sans_prefix/node_modules/@expo-google-fonts/open-sans/600SemiBold/OpenSans_600SemiBold.ttf" ]; then
+    mkdir -p "$open_sans_prefix"
+    npm install --prefix "$open_sans_prefix" --cache "$open_sans_prefix/.npm-cache" \
+        --no-save --no-package-lock --no-audit --no-fund --ignore-scripts \
+        "@expo-google-fonts/open-sans@$open_sans_version"
 fi
 
 if [ "${QUORVELLE_SETUP_ONLY:-0}" = "1" ]; then
