@@ -159,8 +159,8 @@ namespace
             for (int y = 0; y < (int) topBand.getBottom(); ++y)
             {
                 const auto streak = random.nextFloat() * 2.0f - 1.0f;
-                g.setColour (streak > 0 ? juce::Colours::white.withAlpha (streak * 0.035f)
-                                        : juce::Colours::black.withAlpha (-streak * 0.05f));
+                g.setColour (streak > 0 ? juce::Colours::white.withAlpha (streak * 0.016f)
+                                        : juce::Colours::black.withAlpha (-streak * 0.024f));
                 g.fillRect (0, y, width, 1);
             }
         }
@@ -258,7 +258,7 @@ namespace
                 g.drawLine ({ rim, tick }, 2.0f);
 
                 g.setFont (makeFont (fonts.semiBold, 18.0f));
-                g.setColour (step == 0 ? colours::accent : colours::caption);
+                g.setColour (colours::caption);
                 drawTextCentred (g, letters[step], letterCentre);
             }
         }
@@ -300,8 +300,8 @@ namespace
             g.strokePath (square, stroke);
             g.strokePath (triangle, stroke);
 
-            caption ("OFF", sampleAndHoldSwitch.translated (28.0f, -2.0f));
-            caption ("ON", sampleAndHoldSwitch.translated (56.0f, -2.0f));
+            caption ("OFF", sampleAndHoldSwitch.translated (17.0f, -2.0f));
+            caption ("ON", sampleAndHoldSwitch.translated (67.0f, -2.0f));
 
             captionFrom ("TRIG.IND.", triggerLamp.x + 32.0f, triggerLamp.y + 12.0f, true);
         }
@@ -364,20 +364,23 @@ namespace
             g.setColour (juce::Colour (244, 238, 228));
             g.fillPath (muzzle);
 
-            juce::Path eyes;
-            eyes.addTriangle (at (17, 24), at (26, 28), at (19, 29));
-            eyes.addTriangle (at (43, 24), at (34, 28), at (41, 29));
-            eyes.addTriangle (at (27, 56), at (33, 56), at (30, 60));
+            juce::Path details; // inner ears, eyes and nose
+            details.addTriangle (at (6, 6), at (20, 14), at (10, 20));
+            details.addTriangle (at (54, 6), at (40, 14), at (50, 20));
+            details.addTriangle (at (17, 24), at (26, 28), at (19, 29));
+            details.addTriangle (at (43, 24), at (34, 28), at (41, 29));
+            details.addTriangle (at (27, 56), at (33, 56), at (30, 60));
             g.setColour (juce::Colour (34, 30, 28));
-            g.fillPath (eyes);
+            g.fillPath (details);
 
+            const auto name = makeFont (fonts.semiBold, 36.0f, 0.08f);
             g.setColour (colours::nearWhite);
-            g.setFont (makeFont (fonts.semiBold, 40.0f, 0.09f));
-            drawTextFrom (g, "BRINDLE FOX", 124.0f, 58.0f, true);
+            g.setFont (name);
+            drawTextFrom (g, "BRINDLE FOX", 122.0f, 68.0f, true);
 
             g.setColour (colours::accent);
-            g.setFont (makeFont (fonts.semiBold, 17.0f, 0.62f));
-            drawTextFrom (g, "LABS", 126.0f, 90.0f, true);
+            g.setFont (makeFont (fonts.light, 36.0f, 0.08f));
+            drawTextFrom (g, "LABS", 122.0f + name.getStringWidthFloat ("BRINDLE FOX "), 68.0f, true);
         }
 
         /** The product's name as a logo, right-aligned in the top band. */
