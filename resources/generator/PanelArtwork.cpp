@@ -142,13 +142,10 @@ namespace
             g.setColour (colours::bottomBand);
             g.fillRect (bottomBand);
 
+            // Flat, so that the lamps' square bases (drawn in the same colour) disappear into it.
+            g.setColour (colours::section);
             for (const auto& section : { upperSection, lowerSection })
-            {
-                g.setGradientFill (juce::ColourGradient (colours::section.brighter (0.06f), 0, section.getY(),
-                                                         colours::section.darker (0.08f), 0, section.getBottom(),
-                                                         false));
                 g.fillRoundedRectangle (section, 6.0f);
-            }
         }
 
         /** Faint horizontal streaks across the top band, like brushed metal. */
