@@ -1,0 +1,3 @@
+#include "processor/AudioThreadIdentity.h"
+
+thread_local const AudioThreadIdentity* AudioThreadIdentity::currentCallbackOwner = nullptr;

@@ -1,0 +1,545 @@
+#include "processor/QuorvelleAudioProcessor.h"
+
+#include "engine/NoteValue.h"
+#include "processor/ParameterLayout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    constexpr int arpRepeatIndex = 31;
+    constexpr int arpOctIndex = 32;
+    constexpr int arpSpeedIndex = 33;
+    constexpr int arpSyncIndex = 34;
+    constexpr int arpActiveIndex = 35;
+    constexpr int polyModeIndex = 48;
+    constexpr int lfoSpeedIndex = 7;
+    constexpr int lfo10xIndex = 28;
+    constexpr int delayLeftIndex = 42;
+    constexpr int delayRightIndex = 43;
+    constexpr int delaySyncIndex = 47;
+
+    constexpr int maxVoiceRenderSamples = 128;
+
+    /** The longest host block one rendering pass serves at ratio: its internal samples, one
+        more for the interpolation, must fit into a pass. */
+    int maxHostSamplesPerPass (double ratio)
+    {
+        return std::max (1, (int) ((double) (QuorvelleAudioProcessor::maxPassSamples - 1) / ratio));
+    }
+}
+
+//==============================================================================
+QuorvelleAudioProcessor::QuorvelleAudioProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "Quorvelle", ParameterLayout::create (*this)),
+      voices { { DrumVoice (1), DrumVoice (2), DrumVoice (3), DrumVoice (4) } },
+      presetLabelRefresh ([this] { refreshEditorPresetLabel(); })
+{
+    blockBufferL = std::make_unique<float[]> (blockBufferSize);
+    blockBufferR = std::make_unique<float[]> (blockBufferSize);
+    programName = "-----";
+
+    for (int index = 0; index < numParameters; ++index)
+        parameters[(size_t) index] = apvts.getParameter (parameterIds[index]);
+
+    // No other thread knows this processor yet, so every change below reaches the engine at once.
+    for (int index = 0; index < numParameters; ++index)
+        parameterValueChanged (index, getParameterValue (index));
+
+    scheduler.onNote = [this] (int voice, int note, float velocity) { triggerVoice (voice, note, velocity); };
+
+    for (auto& voice : voices)
+        voice.prepare (internalSampleRate);
+
+    scheduler.sampleRate = internalSampleRate;
+    scheduler.setSpeed (scheduler.speedValue);
+
+    readout.publishArpeggiator (scheduler);
+    readout.publishDelay (voices[0].delay);
+
+    constructing.store (false, std::memory_order_release);
+}
+
+QuorvelleAudioProcessor::~QuorvelleAudioProcessor() = default;
+
+//==============================================================================
+const juce::String QuorvelleAudioProcessor::getName() const { return "Quorvelle"; }
+
+void QuorvelleAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    resampleRatio.store ((double) internalSampleRate / sampleRate, std::memory_order_relaxed);
+}
+
+void QuorvelleAudioProcessor::releaseResources() {}
+
+double QuorvelleAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QuorvelleAudioProcessor::acceptsMidi() const { return true; }
+bool QuorvelleAudioProcessor::producesMidi() const { return false; }
+bool QuorvelleAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* QuorvelleAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool QuorvelleAudioProcessor::hasEditor() const { return true; }
+
+int QuorvelleAudioProcessor::getNumPrograms() { return 1; }
+int QuorvelleAudioProcessor::getCurrentProgram() { return 0; }
+void QuorvelleAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String QuorvelleAudioProcessor::getProgramName (int)
+{
+    const std::lock_guard<std::mutex> lock (namesLock);
+    return programName;
+}
+
+void QuorvelleAudioProcessor::changeProgramName (int, const juce::String& newName)
+{
+    {
+        const std::lock_guard<std::mutex> lock (namesLock);
+        programName = newName;
+    }
+
+    // The label belongs to the message thread; a host's state restore renames from its own.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        refreshEditorPresetLabel();
+    else
+        presetLabelRefresh.request();
+}
+
+void QuorvelleAudioProcessor::refreshEditorPresetLabel()
+{
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}
+
+void QuorvelleAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void QuorvelleAudioProcessor::setStateInformation (const void*, int) {}
+
+bool QuorvelleAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannels() == 2;
+}
+
+juce::String QuorvelleAudioProcessor::getCurrentPresetCategory() const
+{
+    const std::lock_guard<std::mutex> lock (namesLock);
+    return currentPresetCategory;
+}
+
+void QuorvelleAudioProcessor::setCurrentPresetCategory (const juce::String& category)
+{
+    const std::lock_guard<std::mutex> lock (namesLock);
+    currentPresetCategory = category;
+}
+
+//==============================================================================
+bool QuorvelleAudioProcessor::appliesDirectly() const noexcept
+{
+    return constructing.load (std::memory_order_acquire) || audioThread.isCurrentThread();
+}
+
+void QuorvelleAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    if (parameterIndex < 0 || parameterIndex >= numParameters)
+        return;
+
+    if (appliesDirectly())
+    {
+        // A value handed over earlier by another thread is older than this one.
+        handover.discard (parameterIndex);
+        applyParameter (parameterIndex, newValue);
+    }
+    else
+    {
+        handover.post (parameterIndex, newValue);
+    }
+}
+
+void QuorvelleAudioProcessor::parameterGestureChanged (int, bool) {}
+
+void QuorvelleAudioProcessor::refreshAllParameters()
+{
+    for (int index = 0; index < numParameters; ++index)
+        parameterValueChanged (index, getParameterValue (index));
+}
+
+void QuorvelleAudioProcessor::requestVoiceReset()
+{
+    if (appliesDirectly())
+    {
+        applyPendingChanges();
+        resetVoices();
+    }
+    else
+    {
+        handover.requestVoiceReset();
+    }
+}
+
+void QuorvelleAudioProcessor::applyParameter (int index, float value)
+{
+    switch (index)
+    {
+        case arpRepeatIndex:
+            scheduler.repeats = (int) convertParameterValue (value, index);
+            break;
+
+        case arpOctIndex:
+            scheduler.octaves = (int) convertParameterValue (value, index);
+            break;
+
+        case arpSpeedIndex:
+            scheduler.setSpeed (value);
+            readout.publishArpeggiator (scheduler);
+            break;
+
+        case arpSyncIndex:
+            // Sync follows any value above 0, although the host text says "Off" below 0.5.
+            scheduler.sync = value != 0.0f;
+            scheduler.setSpeed (scheduler.speedValue);
+            readout.publishArpeggiator (scheduler);
+            break;
+
+        case arpActiveIndex:
+            scheduler.arpActive = value >= 0.5f;
+            break;
+
+        case polyModeIndex:
+            scheduler.poly = value >= 0.5f;
+            break;
+
+        default:
+            for (auto& voice : voices)
+                voice.setParameter (index, (double) value);
+
+            if (index == delayLeftIndex || index == delayRightIndex || index == delaySyncIndex)
+                readout.publishDelay (voices[0].delay);
+
+            break;
+    }
+}
+
+void QuorvelleAudioProcessor::applyPendingChanges()
+{
+    handover.drain ([this] (int index, float value) { applyParameter (index, value); },
+                    [this] { resetVoices(); });
+}
+
+void QuorvelleAudioProcessor::resetVoices()
+{
+    for (auto& voice : voices)
+        voice.resetState();
+}
+
+float QuorvelleAudioProcessor::getParameterValue (int index) const
+{
+    return parameters[(size_t) index]->getValue();
+}
+
+juce::String QuorvelleAudioProcessor::getParameterDisplayText (int index, float value) const
+{
+    switch (index)
+    {
+        case lfoSpeedIndex:
+        {
+            const auto multiplier = getParameterValue (lfo10xIndex) > 0.5f ? 10.0 : 1.0;
+            const auto hz = (float) (convertParameterValue (value, index) * multiplier);
+            return juce::String (hz, hz >= 10.0f ? 1 : 2) + " Hz";
+        }
+
+        case arpSpeedIndex:   return readout.getArpSpeedText();
+        case delayLeftIndex:  return readout.getDelayTimeText (false);
+        case delayRightIndex: return readout.getDelayTimeText (true);
+        default:              return parameterValueToText (value, index);
+    }
+}
+
+//==============================================================================
+int QuorvelleAudioProcessor::getMidiLearnController (int parameterIndex) const
+{
+    return midiLearnMap.getController (parameterIndex);
+}
+
+void QuorvelleAudioProcessor::startMidiLearn (int parameterIndex)
+{
+    midiLearnMap.arm (parameterIndex);
+}
+
+void QuorvelleAudioProcessor::removeMidiLearn (int parameterIndex)
+{
+    midiLearnMap.remove (parameterIndex);
+}
+
+void QuorvelleAudioProcessor::assignMidiLearnController (int controller)
+{
+    midiLearnMap.completeLearning (controller);
+}
+
+int QuorvelleAudioProcessor::getMidiLearnParameter() const
+{
+    return midiLearnMap.getArmedParameter();
+}
+
+std::vector<MidiLearnEntry> QuorvelleAudioProcessor::getMidiLearnEntries() const
+{
+    return midiLearnMap.getEntries();
+}
+
+//==============================================================================
+void QuorvelleAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const AudioThreadIdentity::CallbackScope callbackScope (audioThread);
+
+    const auto numSamples = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() < 2)
+    {
+        // Only a host that switched the output bus off sends this; there is nowhere to play.
+        buffer.clear();
+        midiMessages.clear();
+        return;
+    }
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    followHostTempo();
+    applyPendingChanges();
+
+    nextMidiEvent = midiMessages.cbegin();
+    endOfMidi = midiMessages.cend();
+
+    const auto ratio = resampleRatio.load (std::memory_order_relaxed);
+    const auto samplesPerPass = maxHostSamplesPerPass (ratio);
+    auto firstSample = 0;
+
+    // A block longer than one pass can serve is rendered in consecutive passes, each with the
+    // MIDI of its own stretch of the block.
+    do
+    {
+        const auto passSamples = std::min (numSamples - firstSample, samplesPerPass);
+        const auto isLastPass = firstSample + passSamples >= numSamples;
+        const auto lastMidiLimit = isLastPass ? restOfBlock : firstSample + passSamples - 1;
+
+        renderPass (left + firstSample, right + firstSample, passSamples, firstSample, lastMidiLimit, ratio);
+        firstSample += passSamples;
+    }
+    while (firstSample < numSamples);
+
+    // Every event has been handled once; emptying the buffer in one go allocates nothing,
+    // while removing events piecemeal may shrink (reallocate) its storage.
+    midiMessages.clear();
+}
+
+void QuorvelleAudioProcessor::renderPass (float* left, float* right, int numSamples, int firstSample,
+                                          int lastMidiLimit, double ratio)
+{
+    auto need = (int) ((double) numSamples * ratio + 1.0) - resamplerL.numBuffered;
+    auto written = 0;
+    auto midiLimit = 0;
+
+    float chunkL[maxVoiceRenderSamples];
+    float chunkR[maxVoiceRenderSamples];
+
+    while (need > 0)
+    {
+        const auto count = std::min (need, maxChunkSamples);
+        midiLimit = (int) ((double) count / ratio + (double) midiLimit);
+
+        applyPendingChanges();
+        processMidiUntil (firstSample + midiLimit);
+        renderVoices (chunkL, chunkR, count);
+
+        std::memcpy (blockBufferL.get() + written, chunkL, (size_t) count * sizeof (float));
+        std::memcpy (blockBufferR.get() + written, chunkR, (size_t) count * sizeof (float));
+
+        need -= count;
+        written += count;
+    }
+
+    processMidiUntil (lastMidiLimit);
+
+    resamplerL.pushSamples (blockBufferL.get(), written);
+    resamplerR.pushSamples (blockBufferR.get(), written);
+    resamplerL.pullSamples (ratio, numSamples, left);
+    resamplerR.pullSamples (ratio, numSamples, right);
+}
+
+void QuorvelleAudioProcessor::followHostTempo()
+{
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const auto tempo = (float) position->getBpm().orFallback (120.0);
+
+    // A NaN on either side counts as a change. Tempos below 1 BPM are computed as 1 BPM by the
+    // note values themselves.
+    if (! (tempo == scheduler.bpm))
+    {
+        scheduler.bpm = tempo;
+        scheduler.setSpeed (scheduler.speedValue);
+    }
+
+    for (auto& voice : voices)
+    {
+        auto& delay = voice.delay;
+
+        if (! (tempo == delay.bpm))
+        {
+            delay.bpm = tempo;
+            delay.setTimes (delay.timeL, delay.timeR);
+        }
+    }
+}
+
+void QuorvelleAudioProcessor::renderVoices (float* left, float* right, int count)
+{
+    if (count > maxVoiceRenderSamples)
+    {
+        jassertfalse;
+        return;
+    }
+
+    if (count > 0)
+    {
+        std::fill (left, left + count, 0.0f);
+        std::fill (right, right + count, 0.0f);
+    }
+
+    scheduler.advance (count);
+
+    const auto voicesToRender = scheduler.poly ? numVoices : 1;
+    float scratchL[maxVoiceRenderSamples];
+    float scratchR[maxVoiceRenderSamples];
+
+    for (int v = 0; v < voicesToRender; ++v)
+    {
+        voices[(size_t) v].render (scratchL, scratchR, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] += scratchL[i];
+            right[i] += scratchR[i];
+        }
+    }
+}
+
+void QuorvelleAudioProcessor::triggerVoice (int voice, int note, float velocity)
+{
+    if (voice >= 0 && voice < numVoices)
+        voices[(size_t) voice].noteOn (note, velocity);
+}
+
+//==============================================================================
+void QuorvelleAudioProcessor::processMidiUntil (int limit)
+{
+    for (; nextMidiEvent != endOfMidi; ++nextMidiEvent)
+    {
+        const auto event = *nextMidiEvent;
+
+        if (event.samplePosition > limit)
+            break;
+
+        handleMidiMessage (event.data, event.numBytes);
+    }
+}
+
+void QuorvelleAudioProcessor::handleMidiMessage (const juce::uint8* data, int numBytes)
+{
+    if (numBytes < 1)
+        return;
+
+    const auto kind = data[0] >> 4;
+    const auto data1 = numBytes > 1 ? (int) data[1] : 0;
+    const auto data2 = numBytes > 2 ? (int) data[2] : 0;
+
+    switch (kind)
+    {
+        case 0x9:
+            if (data2 != 0)
+                scheduler.addHeldNote (data1, (float) data2 * (1.0f / 127.0f));
+            else
+                releaseNote (data1);
+            break;
+
+        case 0x8:
+            releaseNote (data1);
+            break;
+
+        case 0xe:
+        {
+            const auto wheel = data1 + 128 * data2;
+            const auto bend = (float) ((wheel - 8192) * 0.000122085);
+
+            for (auto& voice : voices)
+                voice.pitchBend = bend;
+
+            break;
+        }
+
+        case 0xb:
+            handleController (data1, data2);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void QuorvelleAudioProcessor::releaseNote (int note)
+{
+    auto& held = scheduler.heldNotes;
+
+    if (held.empty())
+        return;
+
+    const auto size = (int) held.size();
+    const auto hadCurrent = scheduler.noteIndex >= 0 && scheduler.noteIndex < size;
+    const auto currentNote = hadCurrent ? held[(size_t) scheduler.noteIndex].note : 0;
+
+    held.erase (std::remove_if (held.begin(), held.end(), [note] (const HeldNote& h) { return h.note == note; }),
+                held.end());
+
+    // The arpeggio stays on the note it was playing while the list shrinks.
+    if (hadCurrent)
+    {
+        const auto found = std::find_if (held.begin(), held.end(), [currentNote] (const HeldNote& h) { return h.note == currentNote; });
+
+        if (found != held.end())
+            scheduler.noteIndex = (int) (found - held.begin());
+    }
+
+    if (scheduler.noteIndex >= (int) held.size())
+        scheduler.noteIndex = held.empty() ? 0 : (int) held.size() - 1;
+}
+
+void QuorvelleAudioProcessor::handleController (int controller, int value)
+{
+    midiLearnMap.completeLearning (controller);
+
+    const auto normalised = (float) value / 127.0f;
+
+    midiLearnMap.forEachBoundParameter (controller, [this, normalised] (int parameterIndex)
+    {
+        parameters[(size_t) parameterIndex]->setValueNotifyingHost (normalised);
+    });
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuorvelleAudioProcessor();
+}
