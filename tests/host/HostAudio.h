@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+/** A play head that reports a playing transport at a settable tempo. */
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+
+    juce::Optional<PositionInfo> getPosition() const override;
+};
+
+/** Renders numSamples of the instance's output in blocks of blockSize, handing each block the
+    events of events (positions counted from the start of the render) that fall into it. */
+juce::AudioBuffer<float> renderAudio (juce::AudioPluginInstance& instance, int blockSize, int numSamples,
+                                      const juce::MidiBuffer& events = {});
+
+/** The hosted parameter with the given name, or null. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+
+/** Sample positions where the output rises above threshold after having stayed below a tenth
+    of it: the starts of separate notes. */
+std::vector<int> findOnsets (const juce::AudioBuffer<float>& audio, float threshold);
+
+/** The largest absolute sample of both channels; NaN when any sample is not finite. */
+float peakLevel (const juce::AudioBuffer<float>& audio);
