@@ -1,0 +1,169 @@
+#include "ProcessorTestSupport.h"
+
+#include <thread>
+
+using ParameterRoutingTest = ProcessorTest;
+
+TEST_F (ParameterRoutingTest, ArpSyncFollowsAnyValueAboveZeroAndRecomputesTheStep)
+{
+    route (arpSync, 0.0f);
+    EXPECT_FALSE (processor.scheduler.sync.load());
+    EXPECT_EQ (processor.scheduler.stepSamples.load(), 54344) << "283.045 ms free at 192 kHz";
+
+    route (arpSync, 0.25f);
+    EXPECT_TRUE (processor.scheduler.sync.load());
+    EXPECT_EQ (processor.getParameters()[arpSync]->getCurrentValueAsText(), "Off") << "the host text switches at 0.5";
+    EXPECT_EQ (processor.scheduler.stepSamples.load(), 144000);
+}
+
+TEST_F (ParameterRoutingTest, ArpActiveAndPolyModeSwitchAtOneHalfInclusive)
+{
+    struct Case { int index; float value; bool on; };
+
+    const Case cases[] = {
+        { arpActive, 0.4999f, false }, { arpActive, 0.5f, true }, { arpActive, 0.0f, false },
+        { polyMode, 0.4999f, false },  { polyMode, 0.5f, true },  { polyMode, 1.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        route (c.index, c.value);
+        const auto on = c.index == arpActive ? processor.scheduler.arpActive.load() : processor.scheduler.poly.load();
+        EXPECT_EQ (on, c.on) << parameterIds[c.index] << " at " << c.value;
+    }
+}
+
+TEST_F (ParameterRoutingTest, ArpRepeatAndOctaveCountOneToFour)
+{
+    struct Case { float value; int count; };
+
+    for (const auto& c : { Case { 0.0f, 1 }, Case { 0.25f, 1 }, Case { 0.5f, 2 }, Case { 0.82f, 4 }, Case { 1.0f, 4 } })
+    {
+        route (arpRepeat, c.value);
+        route (arpOct, c.value);
+        EXPECT_EQ (processor.scheduler.repeats.load(), c.count) << "ArpRepeat " << c.value;
+        EXPECT_EQ (processor.scheduler.octaves.load(), c.count) << "ArpOct " << c.value;
+    }
+}
+
+TEST_F (ParameterRoutingTest, VoiceParametersReachAllFourVoicesWhateverThePolyMode)
+{
+    route (polyMode, 0.0f);
+    route (1, 0.3f);
+
+    for (auto& voice : processor.voices)
+    {
+        EXPECT_EQ (voice.tune, 0.3f);
+        EXPECT_EQ (voice.rawParams[1], 0.3f);
+    }
+
+    EXPECT_EQ (processor.voices[2].rawParams[arpSpeed], 0.0f) << "arpeggiator values never reach the voices";
+}
+
+TEST_F (ParameterRoutingTest, ChangesFromOtherThreadsReachTheEngineAtTheNextAudioCallback)
+{
+    render (1);
+    setParameter (1, 0.7f);
+    EXPECT_NE (processor.voices[0].tune, 0.7f) << "the editor's change waits for the audio thread";
+
+    render (1);
+    EXPECT_EQ (processor.voices[0].tune, 0.7f);
+}
+
+TEST_F (ParameterRoutingTest, ChangesOnTheAudioThreadReachTheEngineAtOnce)
+{
+    // A host's automation arrives on the audio thread just before the callback; that thread is
+    // known by the callbacks it has run.
+    std::thread audioThread ([this]
+    {
+        render (1);
+        setParameter (1, 0.7f);
+        EXPECT_EQ (processor.voices[0].tune, 0.7f);
+    });
+    audioThread.join();
+}
+
+TEST_F (ParameterRoutingTest, AVoiceResetFromAnotherThreadFollowsTheValuesRoutedBeforeIt)
+{
+    route (arpActive, 0.0f);
+    render (256, midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0));
+    ASSERT_GT (processor.voices[0].ampEnv.value, 0.5f);
+
+    setParameter (2, 0.2f);
+    processor.requestVoiceReset();
+    EXPECT_GT (processor.voices[0].ampEnv.value, 0.5f) << "nothing happens before the audio thread runs";
+
+    const auto afterReset = render (2048);
+    EXPECT_EQ (processor.voices[0].decay, 0.2f);
+    EXPECT_LT (processor.voices[0].ampEnv.value, 1.0e-6f) << "the sounding note was stopped";
+    EXPECT_LT (peak (afterReset, 256), 1.0e-4f);
+}
+
+TEST_F (ParameterRoutingTest, TheLfoSpeedReadoutShowsTheMultipliedRateWithOneDecimalFromTenHertz)
+{
+    struct Case { float value; bool tenTimes; const char* text; };
+
+    const Case cases[] = {
+        { 0.0f, false, "0.10 Hz" },  { 0.0f, true, "1.00 Hz" },
+        { 0.5f, false, "10.1 Hz" },  { 0.5f, true, "100.8 Hz" },
+        { 1.0f, false, "50.0 Hz" },  { 1.0f, true, "500.0 Hz" },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameter (28, c.tenTimes ? 1.0f : 0.0f);
+        EXPECT_EQ (processor.getParameterDisplayText (7, c.value), c.text);
+    }
+
+    setParameter (28, 0.5f);
+    EXPECT_EQ (processor.getParameterDisplayText (7, 0.5f), "10.1 Hz") << "Lfo10x at exactly 0.5 does not multiply";
+    EXPECT_EQ (processor.getParameters()[7]->getText (0.5f, 128), "10.08 Hz");
+}
+
+TEST_F (ParameterRoutingTest, TheArpSpeedReadoutFollowsTheScheduler)
+{
+    route (arpSync, 0.0f);
+
+    struct Case { float speed; const char* text; };
+
+    for (const auto& c : { Case { 0.0f, "50 ms" }, Case { 0.5f, "283 ms" }, Case { 1.0f, "1020 ms" } })
+    {
+        route (arpSpeed, c.speed);
+        EXPECT_EQ (processor.getParameterDisplayText (arpSpeed, 0.9f), c.text) << "the value passed is not used";
+    }
+
+    route (arpSpeed, 0.5f);
+    route (arpSync, 1.0f);
+    EXPECT_EQ (processor.getParameterDisplayText (arpSpeed, 0.0f), "1/4D");
+}
+
+TEST_F (ParameterRoutingTest, TheDelayReadoutsShowVoiceZerosStoredTimes)
+{
+    struct Step { int index; float value; };
+
+    const Step steps[] = {
+        { 42, 0.5f }, { 43, 1.0f },   // free: 82 ms and 410 ms
+        { 42, 0.0f },                 // a time of 0 leaves the left side as it was
+        { 47, 1.0f },                 // synced: the same times as note values
+        { 43, 0.25f },
+    };
+
+    for (const auto& step : steps)
+    {
+        route (step.index, step.value);
+
+        for (const auto right : { false, true })
+            EXPECT_EQ (processor.getParameterDisplayText (right ? 43 : 42, 0.123f), processor.voices[0].delay.getTimeText (right))
+                << parameterIds[step.index] << " at " << step.value;
+    }
+
+    route (47, 0.0f);
+    route (42, 0.5f);
+    EXPECT_EQ (processor.getParameterDisplayText (42, 0.0f), "82 ms");
+}
+
+TEST_F (ParameterRoutingTest, OtherReadoutsAreTheHostTexts)
+{
+    for (int index : { 0, 4, 11, 25, 30, 38, 48 })
+        EXPECT_EQ (processor.getParameterDisplayText (index, 0.82f), parameterValueToText (0.82f, index));
+}

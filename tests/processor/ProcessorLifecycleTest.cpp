@@ -1,0 +1,142 @@
+#include "ProcessorTestSupport.h"
+
+#include "processor/ParameterLayout.h"
+
+using ProcessorLifecycleTest = ProcessorTest;
+
+TEST_F (ProcessorLifecycleTest, PublishesTheFiftyOneParametersInTableOrderWithTheirDefaults)
+{
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), numParameters);
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto* parameter = dynamic_cast<const juce::AudioParameterFloat*> (parameters[index]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterID(), parameterIds[index]);
+        EXPECT_EQ (parameter->getVersionHint(), 1);
+        EXPECT_EQ (parameter->getName (100), parameterNames[index]);
+        EXPECT_EQ (parameter->getLabel(), juce::String());
+        EXPECT_EQ (parameter->range.start, 0.0f);
+        EXPECT_EQ (parameter->range.end, 1.0f);
+        EXPECT_EQ (parameter->range.interval, 0.0001f);
+        EXPECT_EQ (parameter->range.skew, 1.0f);
+        EXPECT_EQ (parameter->get(), ParameterLayout::defaultValues[index]) << parameterIds[index];
+        EXPECT_EQ (parameters[index]->getDefaultValue(), ParameterLayout::defaultValues[index]);
+        EXPECT_EQ (processor.getParameterValue (index), ParameterLayout::defaultValues[index]);
+    }
+
+    EXPECT_EQ (processor.getParameterValue (11), 0.819999993f);
+}
+
+TEST_F (ProcessorLifecycleTest, StartsWithoutPresetsWithTheArpeggiatorOnAndSyncedAtADottedQuarter)
+{
+    EXPECT_TRUE (processor.scheduler.arpActive.load());
+    EXPECT_TRUE (processor.scheduler.sync.load());
+    EXPECT_FALSE (processor.scheduler.poly.load());
+    EXPECT_EQ (processor.scheduler.repeats.load(), 2);
+    EXPECT_EQ (processor.scheduler.octaves.load(), 2);
+    EXPECT_EQ (processor.scheduler.sampleRate, 192000);
+    EXPECT_EQ (processor.scheduler.stepSamples.load(), 144000);
+
+    EXPECT_EQ (processor.getProgramName (0), "-----");
+    EXPECT_EQ (processor.getCurrentPresetCategory(), juce::String());
+    EXPECT_EQ (processor.resampleRatio.load(), 1.0);
+    EXPECT_EQ (processor.getMidiLearnParameter(), -1);
+    EXPECT_TRUE (processor.getMidiLearnEntries().empty());
+
+    for (auto& voice : processor.voices)
+    {
+        EXPECT_EQ (voice.sampleRate, 192000);
+        EXPECT_EQ (voice.rawParams[11], 0.819999993f) << "the defaults reached every voice";
+    }
+}
+
+TEST_F (ProcessorLifecycleTest, NamesItselfAndDeclaresMidiInOnlyWithoutTail)
+{
+    EXPECT_EQ (processor.getName(), "Quorvelle");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor.hasEditor());
+
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST_F (ProcessorLifecycleTest, HasOneProgramWhateverTheIndex)
+{
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+    processor.changeProgramName (7, "Berlin Club Kick");
+    processor.setCurrentProgram (3);
+
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Berlin Club Kick");
+    EXPECT_EQ (processor.getProgramName (3), "Berlin Club Kick");
+}
+
+TEST_F (ProcessorLifecycleTest, PrepareToPlayOnlyRecordsTheRateRatio)
+{
+    render (64, midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0));
+    const auto activity = processor.voices[0].activityLevel.load();
+    const auto envelope = processor.voices[0].ampEnv.value;
+    const auto buffered = processor.resamplerL.numBuffered;
+    ASSERT_GT (activity, 0.0f);
+
+    struct Case { double sampleRate; double ratio; };
+
+    for (const auto& c : { Case { 48000.0, 4.0 }, Case { 44100.0, 4.35374149659864 }, Case { 96000.0, 2.0 } })
+    {
+        processor.prepareToPlay (c.sampleRate, 512);
+        EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), c.ratio);
+    }
+
+    EXPECT_EQ (processor.voices[0].activityLevel.load(), activity) << "a sounding voice is not reset";
+    EXPECT_EQ (processor.voices[0].ampEnv.value, envelope);
+    EXPECT_EQ (processor.resamplerL.numBuffered, buffered);
+}
+
+TEST_F (ProcessorLifecycleTest, AcceptsOnlyNoInputAndOneStereoOutput)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        juce::Array<Set> inputs;
+        juce::Array<Set> outputs;
+        bool supported;
+    };
+
+    const Case cases[] = {
+        { {}, { Set::stereo() }, true },
+        { { Set::disabled() }, { Set::stereo() }, true },
+        { {}, { Set::mono() }, false },
+        { { Set::stereo() }, { Set::stereo() }, false },
+        { {}, { Set::create5point1() }, false },
+        { {}, {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = c.inputs;
+        layout.outputBuses = c.outputs;
+        EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.supported)
+            << layout.getMainInputChannels() << " in, " << layout.getMainOutputChannels() << " out";
+    }
+}
+
+TEST_F (ProcessorLifecycleTest, CutsHostTextsToTheLengthAskedFor)
+{
+    const auto* output = processor.getParameters()[11];
+
+    EXPECT_EQ (output->getText (0.5f, 128), "-17.0dB");
+    EXPECT_EQ (output->getText (0.5f, 3), "-17");
+    EXPECT_EQ (output->getText (0.5f, 0), juce::String());
+    EXPECT_EQ (processor.getParameters()[0]->getText (1.0f, 1024), "F");
+}
