@@ -69,7 +69,10 @@ const juce::String QuorvelleAudioProcessor::getName() const { return "Quorvelle"
 
 void QuorvelleAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    resampleRatio.store ((double) internalSampleRate / sampleRate, std::memory_order_relaxed);
+    // A rate of 0 or less would make the ratio infinite (or negative) and every block's sample
+    // count meaningless; such a call keeps the ratio it had.
+    if (sampleRate > 0.0)
+        resampleRatio.store ((double) internalSampleRate / sampleRate, std::memory_order_relaxed);
 }
 
 void QuorvelleAudioProcessor::releaseResources() {}

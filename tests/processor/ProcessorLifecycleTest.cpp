@@ -96,6 +96,9 @@ TEST_F (ProcessorLifecycleTest, PrepareToPlayOnlyRecordsTheRateRatio)
         EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), c.ratio);
     }
 
+    processor.prepareToPlay (0.0, 512);
+    EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), 2.0) << "a rate of 0 is no rate";
+
     EXPECT_EQ (processor.voices[0].activityLevel.load(), activity) << "a sounding voice is not reset";
     EXPECT_EQ (processor.voices[0].ampEnv.value, envelope);
     EXPECT_EQ (processor.resamplerL.numBuffered, buffered);
