@@ -151,3 +151,70 @@ TEST_F (AudioCallbackTest, AnEventLateInAHugeBlockIsHandledInItsOwnPass)
     EXPECT_LT (buffer.getMagnitude (0, 0, 19950), 1.0e-6f) << "a chunk and the filter reach a little ahead";
     EXPECT_GT (buffer.getMagnitude (0, 20000, 2000), 0.05f);
 }
+
+namespace
+{
+    /** Reports a position with the given tempo, a position without one, or no position. */
+    struct TestPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<double> bpm;
+        bool hasPosition = true;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (! hasPosition)
+                return {};
+
+            PositionInfo info;
+            info.setBpm (bpm);
+            return info;
+        }
+    };
+}
+
+TEST_F (AudioCallbackTest, FollowsTheHostTempoIntoTheArpeggiatorAndEveryDelay)
+{
+    TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    playHead.hasPosition = false;
+    render (512);
+    EXPECT_EQ (processor.scheduler.bpm.load(), 120.0f) << "no position: the tempos stay as they were";
+    EXPECT_EQ (processor.voices[0].delay.bpm, 130.0f);
+
+    playHead.hasPosition = true;
+    render (512);
+    EXPECT_EQ (processor.scheduler.bpm.load(), 120.0f) << "a position without a tempo counts as 120 BPM";
+
+    for (const auto& voice : processor.voices)
+        EXPECT_EQ (voice.delay.bpm, 120.0f);
+
+    struct Case { double bpm; int stepSamples; };
+
+    // The synced dotted quarter at 192 kHz; lengths use the tempo truncated to whole BPM, and a
+    // tempo below 1 BPM as 1 BPM.
+    const Case cases[] = { { 240.0, 72000 }, { 120.4, 144000 }, { 60.0, 288000 }, { 0.5, 17280000 }, { 0.0, 17280000 } };
+
+    for (const auto& c : cases)
+    {
+        playHead.bpm = c.bpm;
+        render (512);
+        EXPECT_EQ (processor.scheduler.bpm.load(), (float) c.bpm);
+        EXPECT_EQ (processor.scheduler.stepSamples.load(), c.stepSamples) << c.bpm << " BPM";
+        EXPECT_EQ (processor.voices[3].delay.bpm, (float) c.bpm);
+    }
+
+    // Synced delays follow the tempo too, never beyond their ten-second lines.
+    route (47, 1.0f);
+    playHead.bpm = 120.0;
+    render (512);
+    const auto at120 = processor.voices[0].delay.getDelaySamples (false);
+    playHead.bpm = 240.0;
+    render (512);
+    EXPECT_EQ (processor.voices[0].delay.getDelaySamples (false), at120 / 2);
+    playHead.bpm = 0.25;
+    render (512);
+    EXPECT_EQ (processor.voices[0].delay.getDelaySamples (false), 10 * 192000);
+
+    processor.setPlayHead (nullptr);
+}
