@@ -1,5 +1,6 @@
-// The audio callback must never allocate: this test binary counts every operator new made on a
-// thread while it is being watched.
+// The audio callback must never allocate: this test counts every allocation made on a thread
+// while it is watched. Sanitizer runtimes own operator new and offer allocation hooks instead;
+// other builds replace operator new.
 
 #include "ProcessorTestSupport.h"
 
@@ -7,20 +8,27 @@
 #include <cstdlib>
 #include <new>
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define COUNT_THROUGH_SANITIZER_HOOKS 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define COUNT_THROUGH_SANITIZER_HOOKS 1
+ #endif
+#endif
+
+#if COUNT_THROUGH_SANITIZER_HOOKS
+ #include <sanitizer/allocator_interface.h>
+#endif
+
 namespace
 {
     thread_local bool watchingThisThread = false;
     std::atomic<int> allocationsWatched { 0 };
 
-    void* allocate (std::size_t size)
+    void countAllocation()
     {
         if (watchingThisThread)
             ++allocationsWatched;
-
-        if (auto* memory = std::malloc (size == 0 ? 1 : size))
-            return memory;
-
-        throw std::bad_alloc();
     }
 
     /** Counts the allocations of the calling thread while it lives. */
@@ -30,16 +38,34 @@ namespace
         ~AllocationWatch() { watchingThisThread = false; }
         int count() const  { return allocationsWatched; }
     };
+
+   #if COUNT_THROUGH_SANITIZER_HOOKS
+    void onMalloc (const volatile void*, std::size_t) { countAllocation(); }
+    void onFree (const volatile void*) {}
+    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+   #else
+    void* allocate (std::size_t size)
+    {
+        countAllocation();
+
+        if (auto* memory = std::malloc (size == 0 ? 1 : size))
+            return memory;
+
+        throw std::bad_alloc();
+    }
+   #endif
 }
 
+#if ! COUNT_THROUGH_SANITIZER_HOOKS
 void* operator new (std::size_t size)                                   { return allocate (size); }
 void* operator new[] (std::size_t size)                                 { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept   { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept   { countAllocation(); return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { countAllocation(); return std::malloc (size == 0 ? 1 : size); }
 void operator delete (void* memory) noexcept                            { std::free (memory); }
 void operator delete[] (void* memory) noexcept                          { std::free (memory); }
 void operator delete (void* memory, std::size_t) noexcept               { std::free (memory); }
 void operator delete[] (void* memory, std::size_t) noexcept             { std::free (memory); }
+#endif
 
 using AudioThreadAllocationTest = ProcessorTest;
 
