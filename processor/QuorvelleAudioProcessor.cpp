@@ -1,6 +1,5 @@
 #include "processor/QuorvelleAudioProcessor.h"
 
-#include "engine/NoteValue.h"
 #include "processor/ParameterLayout.h"
 
 #include <algorithm>
@@ -59,6 +58,8 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
     readout.publishArpeggiator (scheduler);
     readout.publishDelay (voices[0].delay);
 
+    // From here on other threads may know this processor, and their changes are handed over to
+    // the audio thread; everything above reached the engine directly.
     constructing.store (false, std::memory_order_release);
 }
 

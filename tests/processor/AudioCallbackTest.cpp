@@ -95,6 +95,20 @@ TEST_F (AudioCallbackTest, WritesBothChannelsOverTheWholeBlockEvenWhenSilent)
     EXPECT_EQ (peak (buffer), 0.0f);
 }
 
+TEST_F (AudioCallbackTest, ABlockWithoutItsTwoOutputChannelsIsSkipped)
+{
+    // A host that switched the output bus off has nowhere for the sound to go.
+    for (const auto channels : { 0, 1 })
+    {
+        juce::AudioBuffer<float> buffer (channels, 512);
+        auto midi = midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        processor.processBlock (buffer, midi);
+
+        EXPECT_TRUE (midi.isEmpty());
+        EXPECT_EQ (channels == 0 ? 0.0f : buffer.getMagnitude (0, 0, 512), 0.0f);
+    }
+}
+
 TEST_F (AudioCallbackTest, ServesHostBlocksLargerThanOnePassSeamlessly)
 {
     // One huge block must sound like the same stretch cut into ordinary blocks: the passes
