@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 
 namespace
 {
@@ -56,7 +58,7 @@ BENCHMARK (processBlockBenchmark)
 int main (int argc, char** argv)
 {
     // Whatever a processor writes to the user's folders goes to a throw-away one.
-    const auto home = std::filesystem::temp_directory_path() / "quorvelle-benchmark-home";
+    const auto home = std::filesystem::temp_directory_path() / ("quorvelle-benchmark-" + std::to_string (std::random_device()()));
     std::filesystem::create_directories (home);
    #if defined (_WIN32)
     _putenv_s ("APPDATA", home.string().c_str());
@@ -64,9 +66,14 @@ int main (int argc, char** argv)
     setenv ("HOME", home.string().c_str(), 1);
    #endif
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
     return 0;
 }

@@ -3,11 +3,16 @@
 //   quorvelle_host <path to Quorvelle.vst3> [check name ...]
 //
 // Runs every registered check (or only those named), prints one line per check and a summary
-// line, and exits with 1 when any check failed. Works with or without a display.
+// line, and exits with 1 when any check failed. Works with or without a display. HOME points at
+// a fresh temporary folder while it runs, so the plug-in's settings and presets never touch a
+// real user's files.
 
 #include "HostCheck.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <random>
 
 namespace
 {
@@ -39,43 +44,45 @@ namespace
     void installXErrorHandler() {}
    #endif
 
-    bool isSelected (const HostCheck& check, const juce::StringArray& wanted)
+    /** A new empty folder in the system's temporary folder. */
+    std::filesystem::path makeFreshFolder()
     {
-        return wanted.isEmpty() || wanted.contains (check.name);
+        std::random_device random;
+
+        for (;;)
+        {
+            const auto candidate = std::filesystem::temp_directory_path() / ("quorvelle-host-" + std::to_string (random()));
+
+            if (std::filesystem::create_directory (candidate))
+                return candidate;
+        }
     }
-}
 
-int main (int argc, char* argv[])
-{
-    if (argc < 2)
+    void pointHomeAt (const std::filesystem::path& folder)
     {
-        std::cout << "usage: quorvelle_host <path to Quorvelle.vst3> [check name ...]" << std::endl;
-        return 2;
+       #if JUCE_WINDOWS
+        _putenv_s ("APPDATA", folder.string().c_str());
+       #else
+        setenv ("HOME", folder.string().c_str(), 1);
+       #endif
     }
 
-    installXErrorHandler();
-
-    const juce::ScopedJuceInitialiser_GUI juce;
-
-    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    juce::StringArray wanted;
-
-    for (int i = 2; i < argc; ++i)
-        wanted.add (argv[i]);
-
-    HostSession session (bundle);
-    int passed = 0, failed = 0;
-
-    if (session.getNumFailures() > 0)
+    /** Runs the checks named in wanted (all when it is empty) on the bundle; counts the checks
+        that passed and failed. */
+    void runChecks (const juce::File& bundle, const juce::StringArray& wanted, int& passed, int& failed)
     {
-        std::cout << "the bundle could not be scanned: " << bundle.getFullPathName() << std::endl;
-        failed = 1;
-    }
-    else
-    {
+        HostSession session (bundle);
+
+        if (session.getNumFailures() > 0)
+        {
+            std::cout << "the bundle could not be scanned: " << bundle.getFullPathName() << std::endl;
+            ++failed;
+            return;
+        }
+
         for (const auto& check : HostCheck::all())
         {
-            if (! isSelected (check, wanted))
+            if (! wanted.isEmpty() && ! wanted.contains (check.name))
                 continue;
 
             std::cout << check.name << std::endl;
@@ -88,6 +95,34 @@ int main (int argc, char* argv[])
                 ++failed;
         }
     }
+}
+
+int main (int argc, char* argv[])
+{
+    if (argc < 2)
+    {
+        std::cout << "usage: quorvelle_host <path to Quorvelle.vst3> [check name ...]" << std::endl;
+        return 2;
+    }
+
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    juce::StringArray wanted;
+
+    for (int i = 2; i < argc; ++i)
+        wanted.add (argv[i]);
+
+    const auto home = makeFreshFolder();
+    pointHomeAt (home);
+    installXErrorHandler();
+
+    int passed = 0, failed = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        runChecks (bundle, wanted, passed, failed);
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
 
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 && passed > 0 ? 0 : 1;
