@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The folder that holds "Presets" and "Settings.json": the user's application-data folder,
+    then "Brindle Fox Labs", then "Quorvelle". Nothing is created or tested.
+*/
+juce::String getProductFolder();
+
+/** Creates the maker, product and presets folders where nothing exists at their paths. */
+void ensurePresetFolders();
+
+/** The names of the presets in one category folder (files "*.xml" directly inside it, without
+    the extension), sorted ignoring case. A missing folder, or a category that could reach
+    outside the presets folder, gives an empty list.
+*/
+juce::StringArray getPresetNames (const juce::String& category);
+
+/** The category folder names inside the presets folder, sorted ignoring case. */
+juce::StringArray getPresetCategories();
+
+/** True when a category or preset name can address something inside the presets folder only.
+
+    Names come from the save dialog and from the "PresetName" stored inside preset files and host
+    projects, so they are outside input: ".", "..", a path separator of either kind or a control
+    character would let them reach other files, and such a name addresses no file at all. The
+    empty text is allowed (an empty category is the presets folder itself).
+*/
+bool isUsablePresetPathPart (const juce::String& text);
+
+/** The preset file of a category and name, or an empty File when either part is not usable. */
+juce::File getPresetFile (const juce::String& category, const juce::String& name);

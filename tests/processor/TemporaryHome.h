@@ -1,0 +1,54 @@
+#pragma once
+
+#include "processor/PresetFiles.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+/** Points HOME (and so the user's application-data folder) at a fresh temporary folder for the
+    lifetime of the object, so tests never touch the real user's presets or settings.
+*/
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : previousHome (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "")
+    {
+        folder.createDirectory();
+       #if JUCE_WINDOWS
+        _putenv_s ("APPDATA", folder.getFullPathName().toRawUTF8());
+       #else
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+       #endif
+    }
+
+    ~TemporaryHome()
+    {
+       #if ! JUCE_WINDOWS
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+       #endif
+        folder.deleteRecursively();
+    }
+
+    /** The product folder inside this temporary home. */
+    juce::File productFolder() const      { return juce::File (getProductFolder()); }
+
+    /** Writes a file (creating its folders) below the presets folder. */
+    juce::File writePresetFile (const juce::String& relativePath, const juce::String& content) const
+    {
+        auto file = productFolder().getChildFile ("Presets").getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (content, false, false, nullptr);
+        return file;
+    }
+
+    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("quorvelle-home", "", false) };
+
+private:
+    juce::String previousHome;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
+};
