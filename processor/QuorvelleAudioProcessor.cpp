@@ -1,6 +1,8 @@
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/PluginSettings.h"
+#include "processor/PresetFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +22,25 @@ namespace
     constexpr int delaySyncIndex = 47;
 
     constexpr int maxVoiceRenderSamples = 128;
+
+    constexpr juce::uint32 stateBlockMagic = 0x21324356; // "VC2!"
+    const juce::Identifier presetNameTag { "PresetName" };
+
+    // Tags compare ignoring case; XmlElement::hasTagName would too, but it asserts on a
+    // difference in case, and a host or a hand-edited preset may well bring one.
+    bool tagMatches (const juce::XmlElement& element, const juce::String& tag)
+    {
+        return element.getTagName().equalsIgnoreCase (tag);
+    }
+
+    juce::XmlElement* findChildIgnoringCase (juce::XmlElement& parent, const juce::String& tag)
+    {
+        for (auto* child : parent.getChildIterator())
+            if (tagMatches (*child, tag))
+                return child;
+
+        return nullptr;
+    }
 
     /** The longest host block one rendering pass serves at ratio: its internal samples, one
         more for the interpolation, must fit into a pass. */
@@ -47,6 +68,8 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
     for (int index = 0; index < numParameters; ++index)
         parameterValueChanged (index, getParameterValue (index));
 
+    pluginSettings.load();
+
     scheduler.onNote = [this] (int voice, int note, float velocity) { triggerVoice (voice, note, velocity); };
 
     for (auto& voice : voices)
@@ -54,6 +77,8 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
 
     scheduler.sampleRate = internalSampleRate;
     scheduler.setSpeed (scheduler.speedValue);
+
+    loadDefaultPreset();
 
     readout.publishArpeggiator (scheduler);
     readout.publishDelay (voices[0].delay);
@@ -120,9 +145,84 @@ void QuorvelleAudioProcessor::refreshEditorPresetLabel()
         editor->repaint();
 }
 
-void QuorvelleAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void QuorvelleAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = apvts.copyState().createXml();
+    auto* presetName = xml->createNewChildElement (presetNameTag);
+    presetName->addTextElement (getProgramName (0));
+    copyXmlToBinary (*xml, destData);
+}
 
-void QuorvelleAudioProcessor::setStateInformation (const void*, int) {}
+void QuorvelleAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    {
+        // The rename comes first, so the editor's label shows the new name before the values change.
+        if (auto* presetName = findChildIgnoringCase (*xml, presetNameTag.toString()))
+        {
+            const auto name = presetName->getAllSubText();
+            xml->removeChildElement (presetName, true);
+            changeProgramName (0, name);
+        }
+
+        if (tagMatches (*xml, apvts.state.getType().toString()))
+            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    }
+
+    // Whatever the block held, the engine hears every value again and the voices start afresh.
+    refreshAllParameters();
+    requestVoiceReset();
+}
+
+//==============================================================================
+bool QuorvelleAudioProcessor::loadPreset (const juce::String& category, const juce::String& name)
+{
+    const auto file = getPresetFile (category, name);
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+
+    juce::MemoryOutputStream block;
+    block.writeInt ((int) stateBlockMagic);
+    block.writeInt ((int) (juce::uint32) file.getSize());
+    block.write (content.getData(), content.getSize());
+    block.writeByte (0);
+
+    setStateInformation (block.getData(), (int) block.getDataSize());
+    return true;
+}
+
+void QuorvelleAudioProcessor::savePreset (const juce::String& category, const juce::String& name)
+{
+    juce::MemoryBlock block;
+    getStateInformation (block);
+
+    const auto file = getPresetFile (category, name);
+
+    if (file != juce::File())
+    {
+        if (! file.exists())
+            file.create();
+
+        file.replaceWithData (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+    }
+
+    changeProgramName (0, name);
+}
+
+void QuorvelleAudioProcessor::loadDefaultPreset()
+{
+    if (loadPreset ("Kicks - Hard", "Berlin Club Kick"))
+        return;
+
+    const auto categories = getPresetCategories();
+    const auto category = categories.isEmpty() ? juce::String() : categories[0];
+    const auto names = getPresetNames (category);
+    loadPreset (category, names.isEmpty() ? juce::String() : names[0]);
+}
 
 bool QuorvelleAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

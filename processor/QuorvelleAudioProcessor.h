@@ -85,8 +85,26 @@ public:
         (at once on the message thread, soon after from any other thread). */
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Writes the state block: the parameter tree's XML with a last child "PresetName" holding
+        the program name, in the framework's binary XML wrapper. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores from a state block: renames the program after its "PresetName", replaces the
+        parameter values when the root is the instrument's, then, whatever the block held,
+        routes all 51 values to the engine again and resets the voices' running state. Safe on
+        any thread while audio runs: the engine receives both through the hand-over. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Restores the preset file of category and name. False, with nothing changed, when there
+        is no such file or either text could address a file outside the presets folder; true
+        otherwise, whatever the file held. Message and host threads. */
+    bool loadPreset (const juce::String& category, const juce::String& name);
+
+    /** Writes the current state as the preset file of category and name (creating its folders),
+        then renames the program to name. A category or name that could address a file outside
+        the presets folder writes nothing; the program is renamed all the same. */
+    void savePreset (const juce::String& category, const juce::String& name);
 
     /** True exactly for no input and one stereo output. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -191,6 +209,7 @@ private:
     void releaseNote (int note);
     void handleController (int controller, int value);
     void refreshEditorPresetLabel();
+    void loadDefaultPreset();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvelleAudioProcessor)
 };

@@ -1,0 +1,211 @@
+#include "TemporaryHome.h"
+#include "processor/QuorvelleAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    juce::MemoryBlock stateOf (QuorvelleAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void restore (QuorvelleAudioProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    juce::MemoryBlock blockWithXml (const juce::String& xmlText, int lengthField = -1)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (lengthField >= 0 ? lengthField : (int) xmlText.getNumBytesAsUTF8());
+        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    void setParameter (QuorvelleAudioProcessor& processor, int index, float value)
+    {
+        processor.apvts.getParameter (parameterIds[index])->setValueNotifyingHost (value);
+    }
+
+    struct StateTest : ::testing::Test
+    {
+        TemporaryHome home;
+        QuorvelleAudioProcessor processor;
+
+        /** Runs one short host block, in which the audio thread takes over what other threads
+            handed to it (parameter values, a voice reset). */
+        void runOneBlock()
+        {
+            processor.prepareToPlay (192000.0, 64);
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+        }
+
+        void soundVoiceZero()
+        {
+            processor.triggerVoice (0, 60, 1.0f);
+            ASSERT_GT (processor.voices[0].ampEnv.value, 0.0f);
+        }
+
+        bool voicesWereReset()
+        {
+            runOneBlock();
+            return processor.voices[0].ampEnv.value == 0.0f;
+        }
+    };
+}
+
+TEST_F (StateTest, AFreshInstanceWithoutPresetsSavesItsDefaultsUnderTheNameOfFiveHyphens)
+{
+    const auto block = stateOf (processor);
+
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ (length + 9, block.getSize());
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String xml (juce::CharPointer_UTF8 (bytes + 8), length);
+    EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle>"));
+    EXPECT_TRUE (xml.endsWith ("<PresetName>-----</PresetName></Quorvelle>"));
+    EXPECT_FALSE (xml.containsAnyOf ("\r\n"));
+}
+
+TEST_F (StateTest, SaveThenRestoreGivesBackEveryValueAndTheName)
+{
+    for (int index = 0; index < numParameters; ++index)
+        setParameter (processor, index, (float) ((index * 37) % 101) / 100.0f);
+    processor.changeProgramName (0, "Tom & <Snare> \"Mix\"");
+    const auto saved = stateOf (processor);
+
+    TemporaryHome otherHome;
+    QuorvelleAudioProcessor other;
+    restore (other, saved);
+
+    for (int index = 0; index < numParameters; ++index)
+        EXPECT_FLOAT_EQ (other.getParameterValue (index), processor.getParameterValue (index)) << parameterIds[index];
+    EXPECT_EQ (other.getProgramName (0), "Tom & <Snare> \"Mix\"");
+}
+
+TEST_F (StateTest, BlocksThatHoldNoXmlChangeNeitherNameNorValuesYetResetTheVoices)
+{
+    processor.changeProgramName (0, "Kept");
+    setParameter (processor, 2, 0.25f);
+    const auto xml = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle><PARAM id=\"Decay\" value=\"0.9\"/>"
+                                   "<PresetName>Changed</PresetName></Quorvelle>");
+
+    auto wrongMagic = blockWithXml (xml);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    struct Case { const char* what; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "empty",             juce::MemoryBlock() },
+        { "eight bytes",       juce::MemoryBlock (blockWithXml (xml).getData(), 8) },
+        { "wrong magic",       wrongMagic },
+        { "zero length field", blockWithXml (xml, 0) },
+        { "not xml",           blockWithXml ("this is not xml <<") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        soundVoiceZero();
+        restore (processor, c.block);
+
+        EXPECT_EQ (processor.getProgramName (0), "Kept");
+        EXPECT_FLOAT_EQ (processor.getParameterValue (2), 0.25f);
+        EXPECT_TRUE (voicesWereReset());
+    }
+}
+
+TEST_F (StateTest, RootTagAndPresetNameAreReadAsTheFrameworkAllows)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+        int lengthField;
+        const char* expectedName;
+        float expectedDecay;
+    };
+
+    const juce::String params ("<PARAM id=\"Decay\" value=\"0.75\"/>");
+    const Case cases[] = {
+        { "lower-case root tag is accepted",
+          "<quorvelle>" + params + "<PresetName>Lower</PresetName></quorvelle>", -1, "Lower", 0.75f },
+        { "another root renames but keeps the values",
+          "<Other>" + params + "<PresetName>Renamed</PresetName></Other>", -1, "Renamed", 0.5f },
+        { "no PresetName keeps the name",
+          "<Quorvelle>" + params + "</Quorvelle>", -1, "Before", 0.75f },
+        { "an empty PresetName empties the name",
+          "<Quorvelle>" + params + "<PresetName/></Quorvelle>", -1, "", 0.75f },
+        { "a preset name tag in another case still renames",
+          "<Quorvelle>" + params + "<presetname>Any Case</presetname></Quorvelle>", -1, "Any Case", 0.75f },
+        { "a length field longer than the data parses what is there",
+          "<Quorvelle>" + params + "<PresetName>Long</PresetName></Quorvelle>", 100000, "Long", 0.75f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setParameter (processor, 2, 0.5f);
+        processor.changeProgramName (0, "Before");
+
+        restore (processor, blockWithXml (c.xml, c.lengthField));
+
+        EXPECT_EQ (processor.getProgramName (0), juce::String (c.expectedName));
+        EXPECT_FLOAT_EQ (processor.getParameterValue (2), c.expectedDecay);
+        EXPECT_TRUE (voicesWereReset());
+    }
+}
+
+TEST_F (StateTest, ThePresetNameNeverEntersTheParameterTree)
+{
+    processor.changeProgramName (0, "Named");
+    restore (processor, stateOf (processor));
+
+    EXPECT_FALSE (processor.apvts.copyState().getChildWithName ("PresetName").isValid());
+    const auto block = stateOf (processor);
+    const juce::String xml (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+    EXPECT_EQ (xml.indexOf ("<PresetName>"), xml.lastIndexOf ("<PresetName>"));
+}
+
+TEST_F (StateTest, AHostRestoringOnItsOwnThreadWhileAudioRunsDoesNotRace)
+{
+    processor.prepareToPlay (48000.0, 256);
+    processor.changeProgramName (0, "Threaded");
+    const auto saved = stateOf (processor);
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! done.load())
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        restore (processor, saved);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+    }
+
+    done = true;
+    audio.join();
+    EXPECT_EQ (processor.getProgramName (0), "Threaded");
+}
