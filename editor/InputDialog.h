@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editor/RoundedPanel.h"
+
+#include <functional>
+
+/** A small text-entry panel: a title, a single-line text field and a row of text buttons. A
+    click on a button reports the field's text and the button's index; the dialog never closes
+    itself, its owner decides what follows. */
+class InputDialog : public RoundedPanel
+{
+public:
+    /** Receives the text field's text and the index of the clicked button (0 = first label). */
+    using ResultCallback = std::function<void (juce::String text, int buttonIndex)>;
+
+    InputDialog();
+    ~InputDialog() override;
+
+    /** Sets the title and the result callback, rebuilds the button row from the labels (in
+        display order), clears the text field and lays the dialog out. May be called again at
+        any time. */
+    void show (const juce::String& newTitle, const juce::StringArray& buttonLabels,
+               ResultCallback callback);
+
+    /** Draws the panel, then the title in the light font, centred at the top. */
+    void paint (juce::Graphics& g) override;
+
+    /** Places the text field (400 x 25 at y 70, centred) and the buttons (100 x 25, 15 apart,
+        centred, 40 above the bottom edge). */
+    void resized() override;
+
+private:
+    juce::String title;
+    ResultCallback onResult;
+    juce::TextEditor textEditor;
+    juce::OwnedArray<juce::TextButton> buttons;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputDialog)
+};
