@@ -22,20 +22,20 @@ struct Link : public ::testing::Test
 TEST_F (Link, LightsUpAndShowsAPointingHandOnlyWhileTheMouseIsOver)
 {
     struct Step { const char* name; int event; juce::uint8 alpha; juce::MouseCursor::StandardCursorType cursor; };
-    enum { none, enter, exit };
+    enum { noEvent, enterEvent, exitEvent };
     const Step steps[] = {
-        { "before", none, 178, juce::MouseCursor::NormalCursor },
-        { "entered", enter, 230, juce::MouseCursor::PointingHandCursor },
-        { "left", exit, 178, juce::MouseCursor::NormalCursor },
+        { "before", noEvent, 178, juce::MouseCursor::NormalCursor },
+        { "entered", enterEvent, 230, juce::MouseCursor::PointingHandCursor },
+        { "left", exitEvent, 178, juce::MouseCursor::NormalCursor },
     };
 
     for (const auto& s : steps)
     {
         SCOPED_TRACE (s.name);
 
-        if (s.event == enter)
+        if (s.event == enterEvent)
             link.mouseEnter (mouseEventAt (link, { 10.0f, 10.0f }));
-        else if (s.event == exit)
+        else if (s.event == exitEvent)
             link.mouseExit (mouseEventAt (link, { 10.0f, 10.0f }));
 
         EXPECT_EQ (link.getMouseCursor(), juce::MouseCursor (s.cursor));

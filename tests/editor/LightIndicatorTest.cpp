@@ -63,9 +63,9 @@ TEST (LightIndicator, DrawsItsBaseThenTheLightThenADarkRing)
         // The ring on (3, 3, w - 6, h - 6), 4 wide: from 1 to 5 pixels in from each edge.
         EXPECT_EQ (describe (context.fills[1].colour), describe (juce::Colour (21, 21, 21)));
         EXPECT_TRUE (near (context.fills[1].bounds(), c.ringOuter, 0.01f));
-        EXPECT_FALSE (context.fills[1].path.contains (c.width * 0.5f, c.height * 0.5f));
-        EXPECT_TRUE (context.fills[1].path.contains (3.0f, c.height * 0.5f));
-        EXPECT_FALSE (context.fills[1].path.contains (5.5f, c.height * 0.5f));
+        EXPECT_FALSE (context.fills[1].path.contains ((float) c.width * 0.5f, (float) c.height * 0.5f));
+        EXPECT_TRUE (context.fills[1].path.contains (3.0f, (float) c.height * 0.5f));
+        EXPECT_FALSE (context.fills[1].path.contains (5.5f, (float) c.height * 0.5f));
     }
 }
 
