@@ -1,5 +1,6 @@
 #include "processor/QuorvelleAudioProcessor.h"
 
+#include "editor/QuorvelleAudioProcessorEditor.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginSettings.h"
 #include "processor/PresetFiles.h"
@@ -110,7 +111,7 @@ bool QuorvelleAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* QuorvelleAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuorvelleAudioProcessorEditor (*this);
 }
 
 bool QuorvelleAudioProcessor::hasEditor() const { return true; }
@@ -141,8 +142,8 @@ void QuorvelleAudioProcessor::changeProgramName (int, const juce::String& newNam
 
 void QuorvelleAudioProcessor::refreshEditorPresetLabel()
 {
-    if (auto* editor = getActiveEditor())
-        editor->repaint();
+    if (auto* editor = dynamic_cast<QuorvelleAudioProcessorEditor*> (getActiveEditor()))
+        editor->updatePresetNameLabel();
 }
 
 void QuorvelleAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
