@@ -57,6 +57,23 @@ public:
     }
 };
 
+#if JUCE_LINUX || JUCE_WINDOWS
+namespace juce
+{
+    // The framework's own step of its message loop (not in its headers). The test program runs
+    // no message loop, so tests that wait for an asynchronous message dispatch it with this.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+/** Delivers every message posted to the message thread so far. */
+inline void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+#endif
+
 /** One line per menu entry: "id text", with " (disabled)" and " (ticked)" where they apply; a
     separator is "-"; a sub-menu is its title followed by its own entries indented by two spaces. */
 inline std::vector<std::string> describeMenu (const juce::PopupMenu& menu, const std::string& indent = {})

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -443,6 +444,29 @@ TEST_F (EditorTest, PresetLabelFollowsARenameUpperCased)
     processor->changeProgramName (0, "Deep Tom 2");
     EXPECT_EQ (presetLabel().getText(), "DEEP TOM 2");
 }
+
+#if JUCE_LINUX || JUCE_WINDOWS
+TEST_F (EditorTest, ARenameOnAHostThreadReachesTheLabelLaterOnTheMessageThread)
+{
+    std::thread hostThread ([this] { processor->changeProgramName (0, "Restored Kick"); });
+    hostThread.join();
+    EXPECT_EQ (presetLabel().getText(), "-----") << "the host's thread does not touch the label";
+
+    dispatchPendingMessages();
+    EXPECT_EQ (presetLabel().getText(), "RESTORED KICK");
+}
+
+TEST_F (EditorTest, ARenameOnAHostThreadJustBeforeTheEditorClosesTouchesNothingAfterwards)
+{
+    std::thread hostThread ([this] { processor->changeProgramName (0, "Restored Kick"); });
+    hostThread.join();
+
+    closeEditor();
+    dispatchPendingMessages();
+
+    EXPECT_EQ (processor->getProgramName (0), "Restored Kick");
+}
+#endif
 
 TEST_F (EditorTest, PaintsTheBackgroundAndMarksTheScaleCornerWithoutADisplay)
 {
