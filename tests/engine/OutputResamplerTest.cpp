@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -43,6 +45,29 @@ std::vector<float> noise (int count)
         s = (float) ((state >> 8) & 0xffff) / 32768.0f - 1.0f;
     }
 
+    return samples;
+}
+
+// Noise whose magnitude also jumps over a wide range, so that summing the products in any
+// other order than the filter's own would round differently somewhere.
+std::vector<float> wideNoise (int count)
+{
+    auto samples = noise (count);
+    unsigned int state = 987654321u;
+
+    for (auto& s : samples)
+    {
+        state = state * 1664525u + 1013904223u;
+        s = std::ldexp (s, (int) (state >> 27) - 24); // scaled by 2^-24 to 2^7
+    }
+
+    return samples;
+}
+
+std::vector<float> impulseAt (int count, int where)
+{
+    std::vector<float> samples ((size_t) count, 0.0f);
+    samples[(size_t) where] = 1.0f;
     return samples;
 }
 
@@ -308,3 +333,188 @@ TEST (OutputResamplerTest, NonsenseRatiosReadNothingOutsideTheBuffer)
         EXPECT_GE (resampler.getMaxPushSamples(), 0);
     }
 }
+
+namespace
+{
+// The resampler written the plain way, straight from its formula: the whole input is kept and
+// every filtered sample is summed afresh over the 85 taps in order, inputs before the first
+// counting as zeros; the read position is rebased on the first unread sample after every pull.
+class DirectResampler
+{
+public:
+    void push (const float* src, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            input.push_back (src[i]);
+            const auto newest = (int) input.size() - 1;
+            float y = 0.0f;
+
+            for (int k = 0; k < 85; ++k)
+            {
+                const auto tap = (float) expectedFirstHalf[k <= 42 ? k : 84 - k];
+                y += tap * (newest - k >= 0 ? input[(size_t) (newest - k)] : 0.0f);
+            }
+
+            filteredSamples.push_back (y);
+        }
+    }
+
+    void pull (double ratio, int count, float* dst)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (position < (double) numBuffered())
+            {
+                const auto j = (int) position;
+                const auto f = (float) (position - j);
+                const float* const read = filteredSamples.data() + firstUnread;
+                const float current = read[j];
+                const float next = j + 1 < numBuffered() ? read[j + 1] : current;
+                dst[i] = (1.0f - f) * current + f * next;
+            }
+            else
+            {
+                dst[i] = 0.0f;
+            }
+
+            position += ratio;
+        }
+
+        const auto whole = (int) position;
+        firstUnread += std::min (whole, numBuffered());
+        position -= whole;
+    }
+
+    int numBuffered() const { return (int) filteredSamples.size() - firstUnread; }
+
+private:
+    std::vector<float> input, filteredSamples;
+    int firstUnread = 0;
+    double position = 0.0;
+};
+
+struct LongRun
+{
+    const char* name;
+    std::vector<float> (*makeSignal)();
+    double ratio;
+    std::vector<int> hostBlocks; // used in turn, over and over
+    std::uint64_t recordedBits;  // FNV-1a of every host sample's bit pattern
+};
+
+const std::vector<int> mixedBlocks { 1, 2, 3, 5, 8, 13, 21, 64, 127, 1000, 31, 4 };
+
+const LongRun longRuns[] = {
+    { "noise at 44100 Hz", [] { return wideNoise (60000); },
+      192000.0 / 44100.0, { 512 }, 0x6b0843bf2e183fa0ull },
+    { "noise at 48000 Hz", [] { return wideNoise (60000); },
+      4.0, { 512 }, 0x6c9c82c03d699969ull },
+    { "noise at 96000 Hz", [] { return wideNoise (60000); },
+      2.0, { 333 }, 0x37c515513798da5aull },
+    { "noise at 192000 Hz", [] { return wideNoise (30000); },
+      1.0, { 7 }, 0x0d7bc017e5b5dc95ull },
+    { "noise at 176400 Hz", [] { return wideNoise (30000); },
+      192000.0 / 176400.0, mixedBlocks, 0xb9bff487e21acec2ull },
+    { "noise in mixed blocks at 44100 Hz", [] { return wideNoise (40000); },
+      192000.0 / 44100.0, mixedBlocks, 0xd9b69f2b70f0af1dull },
+    { "an impulse at 44100 Hz", [] { return impulseAt (20000, 1001); },
+      192000.0 / 44100.0, mixedBlocks, 0x117db4a2034b13b4ull },
+    { "an impulse at 192000 Hz", [] { return impulseAt (20000, 2047); },
+      1.0, { 64 }, 0xe0cb571f3757fb3cull },
+    { "pushes of the whole buffer", [] { return wideNoise (70000); },
+      1.0, { 32767 }, 0xaf3d3495067cce38ull },
+    { "pushes of 30478 samples", [] { return wideNoise (70000); },
+      192000.0 / 44100.0, { 7000 }, 0x22ab4f3435ba0e8cull },
+};
+
+// Plays the signal through both resamplers as the audio callback does: before each host block,
+// just enough internal samples are pushed to cover it. Stops where the signal runs out.
+void playAlongside (const LongRun& run, OutputResampler& resampler, DirectResampler* direct,
+                    std::vector<float>& hostSamples)
+{
+    const auto signal = run.makeSignal();
+    std::vector<float> block, directBlock;
+    size_t fed = 0;
+
+    for (size_t b = 0;; ++b)
+    {
+        const auto blockSize = run.hostBlocks[b % run.hostBlocks.size()];
+        const auto need = std::max (0, (int) (blockSize * run.ratio + 1.0) - resampler.numBuffered);
+
+        if (fed + (size_t) need > signal.size())
+            return;
+
+        ASSERT_EQ (resampler.pushSamples (signal.data() + fed, need), need);
+        block.resize ((size_t) blockSize);
+        resampler.pullSamples (run.ratio, blockSize, block.data());
+
+        if (direct != nullptr)
+        {
+            direct->push (signal.data() + fed, need);
+            directBlock.resize ((size_t) blockSize);
+            direct->pull (run.ratio, blockSize, directBlock.data());
+
+            for (size_t i = 0; i < block.size(); ++i)
+                ASSERT_EQ (std::memcmp (&block[i], &directBlock[i], sizeof (float)), 0)
+                    << "host sample " << hostSamples.size() + i << ": " << block[i]
+                    << " instead of " << directBlock[i];
+
+            ASSERT_EQ (resampler.numBuffered, direct->numBuffered());
+        }
+
+        fed += (size_t) need;
+        hostSamples.insert (hostSamples.end(), block.begin(), block.end());
+    }
+}
+
+std::uint64_t fnv1a (const std::vector<float>& samples)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+
+    for (const float s : samples)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &s, sizeof (bits));
+
+        for (int byte = 0; byte < 4; ++byte)
+            hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+    }
+
+    return hash;
+}
+} // namespace
+
+TEST (OutputResamplerTest, LongRunsAtEveryRatioMatchTheDirectFormulaBitForBit)
+{
+    for (const auto& run : longRuns)
+    {
+        SCOPED_TRACE (run.name);
+        OutputResampler resampler;
+        DirectResampler direct;
+        std::vector<float> hostSamples;
+
+        playAlongside (run, resampler, &direct, hostSamples);
+        ASSERT_GT (hostSamples.size(), 1000u);
+    }
+}
+
+#if defined(__x86_64__) || defined(_M_X64)
+// Recorded from the filter that summed one output sample at a time. The direct formula above is
+// compiled with the same flags as the resampler, so a build that fused multiplies and adds would
+// change both alike; these figures catch that too. (Only x86-64 promises them: elsewhere a
+// compiler may fuse by default.)
+TEST (OutputResamplerTest, LongRunsKeepTheirRecordedOutputBits)
+{
+    for (const auto& run : longRuns)
+    {
+        SCOPED_TRACE (run.name);
+        OutputResampler resampler;
+        std::vector<float> hostSamples;
+
+        playAlongside (run, resampler, nullptr, hostSamples);
+        const auto bits = fnv1a (hostSamples);
+        EXPECT_EQ (bits, run.recordedBits) << "now 0x" << std::hex << bits;
+    }
+}
+#endif
