@@ -5,6 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+// Every x86-64 processor has SSE2, and its scalar float arithmetic is SSE arithmetic too, so the
+// vectors round exactly as single sums do. Other targets take the portable path below.
+#if defined(__x86_64__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define QUORVELLE_RESAMPLER_SSE2 1
+#else
+ #define QUORVELLE_RESAMPLER_SSE2 0
+#endif
+
 namespace
 {
 constexpr int numTaps = OutputResampler::numFirTaps;
@@ -38,6 +47,91 @@ constexpr std::array<float, numTaps> firTaps = makeFirTaps();
 
 // A piece must leave room in history for the 85 samples that lead it.
 constexpr int maxPieceLength = OutputResampler::resamplerBufferSize - numTaps;
+
+// Each filtered sample sums its 85 products in tap order, rounding after every addition: a chain
+// of dependent additions, which alone would leave the processor waiting on each one. Neighbouring
+// samples are independent, so the filter sums several side by side, each lane in exactly that
+// order: the result is bit for bit that of summing one sample at a time. (That holds only while
+// the build keeps each product's rounding: no flag that fuses multiply and add, such as FMA
+// contraction with an FMA instruction set enabled.)
+//
+// In the functions below, newest points at the input that meets h[0] for the first sample
+// written; the 84 inputs before it must be readable.
+#if QUORVELLE_RESAMPLER_SSE2
+// Sixteen samples in four vectors of four: enough independent chains to keep the adder busy.
+void filterSixteen (const float* newest, float* out) noexcept
+{
+    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();
+    __m128 sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const __m128 tap = _mm_set1_ps (firTaps[(size_t) k]);
+        const float* x = newest - k;
+
+        sum0 = _mm_add_ps (sum0, _mm_mul_ps (tap, _mm_loadu_ps (x)));
+        sum1 = _mm_add_ps (sum1, _mm_mul_ps (tap, _mm_loadu_ps (x + 4)));
+        sum2 = _mm_add_ps (sum2, _mm_mul_ps (tap, _mm_loadu_ps (x + 8)));
+        sum3 = _mm_add_ps (sum3, _mm_mul_ps (tap, _mm_loadu_ps (x + 12)));
+    }
+
+    _mm_storeu_ps (out, sum0);
+    _mm_storeu_ps (out + 4, sum1);
+    _mm_storeu_ps (out + 8, sum2);
+    _mm_storeu_ps (out + 12, sum3);
+}
+
+void filterFour (const float* newest, float* out) noexcept
+{
+    __m128 sum = _mm_setzero_ps();
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const __m128 tap = _mm_set1_ps (firTaps[(size_t) k]);
+        sum = _mm_add_ps (sum, _mm_mul_ps (tap, _mm_loadu_ps (newest - k)));
+    }
+
+    _mm_storeu_ps (out, sum);
+}
+#endif
+
+// Filters count samples: in vectors where SSE2 exists, otherwise in groups of eight plain sums
+// that a compiler may keep in vector registers; the last few one at a time.
+void filterSamples (const float* newest, float* out, int count) noexcept
+{
+    int i = 0;
+
+   #if QUORVELLE_RESAMPLER_SSE2
+    for (; i + 16 <= count; i += 16)
+        filterSixteen (newest + i, out + i);
+
+    for (; i + 4 <= count; i += 4)
+        filterFour (newest + i, out + i);
+   #else
+    constexpr int groupSize = 8;
+
+    for (; i + groupSize <= count; i += groupSize)
+    {
+        float sums[groupSize] = {};
+
+        for (int k = 0; k < numTaps; ++k)
+            for (int lane = 0; lane < groupSize; ++lane)
+                sums[lane] += firTaps[(size_t) k] * newest[i + lane - k];
+
+        std::memcpy (out + i, sums, sizeof (sums));
+    }
+   #endif
+
+    for (; i < count; ++i)
+    {
+        float y = 0.0f;
+
+        for (int k = 0; k < numTaps; ++k)
+            y += firTaps[(size_t) k] * newest[i - k];
+
+        out[i] = y;
+    }
+}
 } // namespace
 
 OutputResampler::OutputResampler()
@@ -60,23 +154,11 @@ int OutputResampler::pushSamples (const float* src, int count) noexcept
 void OutputResampler::filterPiece (const float* src, int count) noexcept
 {
     float* const h = history.get();
-    float* const out = output.get();
 
-    for (int i = 0; i < count; ++i)
-    {
-        h[historyIndex] = src[i];
-
-        const float* newest = h + historyIndex;
-        float y = 0.0f;
-
-        // A fixed order of summation keeps the result identical on every build.
-        for (int k = 0; k < numTaps; ++k)
-            y += firTaps[(size_t) k] * newest[-k];
-
-        out[numBuffered] = y;
-        ++numBuffered;
-        ++historyIndex;
-    }
+    std::memcpy (h + historyIndex, src, sizeof (float) * (size_t) count);
+    filterSamples (h + historyIndex, output.get() + numBuffered, count);
+    numBuffered += count;
+    historyIndex += count;
 
     std::memmove (h, h + historyIndex - numTaps, sizeof (float) * (size_t) numTaps);
     historyIndex = numTaps;
