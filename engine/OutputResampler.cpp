@@ -14,6 +14,13 @@
  #define QUORVELLE_RESAMPLER_SSE2 0
 #endif
 
+// Every product keeps its own rounding before it is added (see rounded() below for GCC and
+// Clang); Visual C++ before 2022 fuses multiply and add by default where the instruction set
+// has them (/arch:AVX2).
+#if defined(_MSC_VER) && ! defined(__clang__)
+ #pragma fp_contract(off)
+#endif
+
 namespace
 {
 constexpr int numTaps = OutputResampler::numFirTaps;
@@ -48,16 +55,43 @@ constexpr std::array<float, numTaps> firTaps = makeFirTaps();
 // A piece must leave room in history for the 85 samples that lead it.
 constexpr int maxPieceLength = OutputResampler::resamplerBufferSize - numTaps;
 
+// The product unchanged, but hidden from the optimiser behind an empty asm, so that it keeps its
+// own rounding: GCC and Clang would otherwise fuse it with the addition that follows into one
+// rounding wherever the build enables an FMA instruction set (-march=native, -mfma), and the
+// output would change with the build.
+template <typename Value>
+inline Value rounded (Value product) noexcept
+{
+   #if QUORVELLE_RESAMPLER_SSE2 && (defined(__GNUC__) || defined(__clang__))
+    __asm__ ("" : "+x"(product));
+   #endif
+    return product;
+}
+
 // Each filtered sample sums its 85 products in tap order, rounding after every addition: a chain
 // of dependent additions, which alone would leave the processor waiting on each one. Neighbouring
 // samples are independent, so the filter sums several side by side, each lane in exactly that
-// order: the result is bit for bit that of summing one sample at a time. (That holds only while
-// the build keeps each product's rounding: no flag that fuses multiply and add, such as FMA
-// contraction with an FMA instruction set enabled.)
+// order: the result is bit for bit that of summing one sample at a time.
 //
 // In the functions below, newest points at the input that meets h[0] for the first sample
 // written; the 84 inputs before it must be readable.
+
+float filterOne (const float* newest) noexcept
+{
+    float y = 0.0f;
+
+    for (int k = 0; k < numTaps; ++k)
+        y += rounded (firTaps[(size_t) k] * newest[-k]);
+
+    return y;
+}
+
 #if QUORVELLE_RESAMPLER_SSE2
+inline __m128 addProduct (__m128 sum, __m128 tap, __m128 x) noexcept
+{
+    return _mm_add_ps (sum, rounded (_mm_mul_ps (tap, x)));
+}
+
 // Sixteen samples in four vectors of four: enough independent chains to keep the adder busy.
 void filterSixteen (const float* newest, float* out) noexcept
 {
@@ -69,10 +103,10 @@ void filterSixteen (const float* newest, float* out) noexcept
         const __m128 tap = _mm_set1_ps (firTaps[(size_t) k]);
         const float* x = newest - k;
 
-        sum0 = _mm_add_ps (sum0, _mm_mul_ps (tap, _mm_loadu_ps (x)));
-        sum1 = _mm_add_ps (sum1, _mm_mul_ps (tap, _mm_loadu_ps (x + 4)));
-        sum2 = _mm_add_ps (sum2, _mm_mul_ps (tap, _mm_loadu_ps (x + 8)));
-        sum3 = _mm_add_ps (sum3, _mm_mul_ps (tap, _mm_loadu_ps (x + 12)));
+        sum0 = addProduct (sum0, tap, _mm_loadu_ps (x));
+        sum1 = addProduct (sum1, tap, _mm_loadu_ps (x + 4));
+        sum2 = addProduct (sum2, tap, _mm_loadu_ps (x + 8));
+        sum3 = addProduct (sum3, tap, _mm_loadu_ps (x + 12));
     }
 
     _mm_storeu_ps (out, sum0);
@@ -86,29 +120,31 @@ void filterFour (const float* newest, float* out) noexcept
     __m128 sum = _mm_setzero_ps();
 
     for (int k = 0; k < numTaps; ++k)
-    {
-        const __m128 tap = _mm_set1_ps (firTaps[(size_t) k]);
-        sum = _mm_add_ps (sum, _mm_mul_ps (tap, _mm_loadu_ps (newest - k)));
-    }
+        sum = addProduct (sum, _mm_set1_ps (firTaps[(size_t) k]), _mm_loadu_ps (newest - k));
 
     _mm_storeu_ps (out, sum);
 }
-#endif
 
-// Filters count samples: in vectors where SSE2 exists, otherwise in groups of eight plain sums
-// that a compiler may keep in vector registers; the last few one at a time.
 void filterSamples (const float* newest, float* out, int count) noexcept
 {
     int i = 0;
 
-   #if QUORVELLE_RESAMPLER_SSE2
     for (; i + 16 <= count; i += 16)
         filterSixteen (newest + i, out + i);
 
     for (; i + 4 <= count; i += 4)
         filterFour (newest + i, out + i);
-   #else
+
+    for (; i < count; ++i)
+        out[i] = filterOne (newest + i);
+}
+#else
+// Groups of eight plain sums, which a compiler may keep in vector registers. Exact as long as the
+// compiler fuses no multiply and add here (GCC does by default on some targets, ARM for one).
+void filterSamples (const float* newest, float* out, int count) noexcept
+{
     constexpr int groupSize = 8;
+    int i = 0;
 
     for (; i + groupSize <= count; i += groupSize)
     {
@@ -120,18 +156,11 @@ void filterSamples (const float* newest, float* out, int count) noexcept
 
         std::memcpy (out + i, sums, sizeof (sums));
     }
-   #endif
 
     for (; i < count; ++i)
-    {
-        float y = 0.0f;
-
-        for (int k = 0; k < numTaps; ++k)
-            y += firTaps[(size_t) k] * newest[i - k];
-
-        out[i] = y;
-    }
+        out[i] = filterOne (newest + i);
 }
+#endif
 } // namespace
 
 OutputResampler::OutputResampler()
@@ -177,7 +206,7 @@ void OutputResampler::pullSamples (double ratio, int count, float* dst) noexcept
             const float f = (float) (position - j);
             const float current = out[j];
             const float next = j + 1 < numBuffered ? out[j + 1] : current;
-            dst[i] = (1.0f - f) * current + f * next;
+            dst[i] = rounded ((1.0f - f) * current) + rounded (f * next);
         }
         else
         {
