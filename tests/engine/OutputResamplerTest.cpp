@@ -339,6 +339,8 @@ namespace
 // The resampler written the plain way, straight from its formula: the whole input is kept and
 // every filtered sample is summed afresh over the 85 taps in order, inputs before the first
 // counting as zeros; the read position is rebased on the first unread sample after every pull.
+// Each product is rounded on its own (through a volatile, which no compiler fuses with the
+// addition that follows), so the model holds whatever instruction set the build enables.
 class DirectResampler
 {
 public:
@@ -353,7 +355,9 @@ public:
             for (int k = 0; k < 85; ++k)
             {
                 const auto tap = (float) expectedFirstHalf[k <= 42 ? k : 84 - k];
-                y += tap * (newest - k >= 0 ? input[(size_t) (newest - k)] : 0.0f);
+                const float x = newest - k >= 0 ? input[(size_t) (newest - k)] : 0.0f;
+                const volatile float product = tap * x;
+                y += product;
             }
 
             filteredSamples.push_back (y);
@@ -371,7 +375,9 @@ public:
                 const float* const read = filteredSamples.data() + firstUnread;
                 const float current = read[j];
                 const float next = j + 1 < numBuffered() ? read[j + 1] : current;
-                dst[i] = (1.0f - f) * current + f * next;
+                const volatile float fromCurrent = (1.0f - f) * current;
+                const volatile float fromNext = f * next;
+                dst[i] = fromCurrent + fromNext;
             }
             else
             {
@@ -500,10 +506,9 @@ TEST (OutputResamplerTest, LongRunsAtEveryRatioMatchTheDirectFormulaBitForBit)
 }
 
 #if defined(__x86_64__) || defined(_M_X64)
-// Recorded from the filter that summed one output sample at a time. The direct formula above is
-// compiled with the same flags as the resampler, so a build that fused multiplies and adds would
-// change both alike; these figures catch that too. (Only x86-64 promises them: elsewhere a
-// compiler may fuse by default.)
+// Recorded from the filter that summed one output sample at a time, before it summed several side
+// by side. They pin the output itself, should the direct model above ever change with it.
+// (Only x86-64 promises them: elsewhere a compiler may fuse multiply and add by default.)
 TEST (OutputResamplerTest, LongRunsKeepTheirRecordedOutputBits)
 {
     for (const auto& run : longRuns)
