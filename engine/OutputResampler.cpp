@@ -76,6 +76,7 @@ inline Value rounded (Value product) noexcept
 // In the functions below, newest points at the input that meets h[0] for the first sample
 // written; the 84 inputs before it must be readable.
 
+// One sample: the few at the end of a piece that fill no group.
 float filterOne (const float* newest) noexcept
 {
     float y = 0.0f;
