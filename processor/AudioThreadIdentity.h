@@ -58,13 +58,22 @@ public:
 
         return id != nullptr
             && id == juce::Thread::getCurrentThreadId()
-            && ! juce::MessageManager::existsAndIsCurrentThread();
+            && ! isMessageThread (id);
     }
 
     /** True while the calling thread is inside this owner's audio callback. */
     bool isInsideCallback() const noexcept { return currentCallbackOwner == this; }
 
 private:
+    // MessageManager::isThisTheMessageThread takes a mutex, which the audio thread must never
+    // wait on; the message thread's id is read instead (it is set once, when the framework
+    // starts its message loop).
+    static bool isMessageThread (juce::Thread::ThreadID id) noexcept
+    {
+        const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager != nullptr && messageManager->getCurrentMessageThread() == id;
+    }
+
     std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
     static thread_local const AudioThreadIdentity* currentCallbackOwner;
 };

@@ -1,6 +1,6 @@
 #include "processor/ParameterLayout.h"
 
-const float ParameterLayout::defaultValues[numParameters] = {
+const float ParameterLayout::ParameterLayout::defaultValues[numParameters] = {
     0.0f,  0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f,  // Mode .. LfoWaveform
     0.5f,  0.82f, 1.0f, 0.0f, 0.0f,                              // SampleAndHold .. NotePitch
     0.5f,  0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,             // XFreqB .. XFbE
@@ -11,7 +11,7 @@ const float ParameterLayout::defaultValues[numParameters] = {
     0.0f,  0.0f, 0.0f                                            // PolyMode, RetriggerLfo, ClickMode
 };
 
-juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayout::create (juce::AudioProcessorParameter::Listener& listener)
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
@@ -20,12 +20,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayout::create (juc
         const auto attributes = juce::AudioParameterFloatAttributes()
                                     .withCategory (juce::AudioProcessorParameter::genericParameter)
                                     .withStringFromValueFunction ([index] (float value, int maximumLength)
-                                                                  { return hostText (index, value, maximumLength); });
+                                                                  { return ParameterLayout::hostText (index, value, maximumLength); });
 
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterIds[index], 1 },
                                                                       parameterNames[index],
                                                                       juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
-                                                                      defaultValues[index],
+                                                                      ParameterLayout::defaultValues[index],
                                                                       attributes);
         parameter->addListener (&listener);
         layout.add (std::move (parameter));

@@ -17,11 +17,11 @@ struct ParameterLayout
         on and synced to the tempo and the voices play in mono. */
     static const float defaultValues[numParameters];
 
-    /** Makes the 51 parameters in index order, registers listener on each before the parameter
-        tree takes them over, and returns them as a layout for the tree. */
-    static juce::AudioProcessorValueTreeState::ParameterLayout create (juce::AudioProcessorParameter::Listener& listener);
-
     /** The text the host shows for parameter index at a normalised value, cut to its first
         maximumLength characters (empty when maximumLength is 0 or less). */
     static juce::String hostText (int index, float value, int maximumLength);
 };
+
+/** Makes the 51 parameters in index order, registers listener on each before the parameter tree
+    takes them over, and returns them as a layout for the tree. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener);

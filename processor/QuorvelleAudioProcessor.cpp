@@ -54,7 +54,7 @@ namespace
 //==============================================================================
 QuorvelleAudioProcessor::QuorvelleAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Quorvelle", ParameterLayout::create (*this)),
+      apvts (*this, nullptr, "Quorvelle", createParameterLayout (*this)),
       voices { { DrumVoice (1), DrumVoice (2), DrumVoice (3), DrumVoice (4) } },
       presetLabelRefresh ([this] { refreshEditorPresetLabel(); })
 {
@@ -97,9 +97,12 @@ const juce::String QuorvelleAudioProcessor::getName() const { return "Quorvelle"
 void QuorvelleAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // A rate of 0 or less would make the ratio infinite (or negative) and every block's sample
-    // count meaningless; such a call keeps the ratio it had.
-    if (sampleRate > 0.0)
-        resampleRatio.store ((double) internalSampleRate / sampleRate, std::memory_order_relaxed);
+    // count meaningless, and a rate below about 6 Hz would need more internal samples for one
+    // host sample than a rendering pass holds; such a call keeps the ratio it had.
+    const auto ratio = (double) internalSampleRate / sampleRate;
+
+    if (sampleRate > 0.0 && ratio < (double) (maxPassSamples - 1))
+        resampleRatio.store (ratio, std::memory_order_relaxed);
 }
 
 void QuorvelleAudioProcessor::releaseResources() {}

@@ -70,12 +70,35 @@ TEST (PresetLoadSave, LoadingAMissingFileChangesNothingButAnEmptyOneResetsTheVoi
 
     home.writePresetFile ("Kicks/Empty.xml", "");
     home.writePresetFile ("Kicks/Garbage.xml", "not <xml");
-    processor.triggerVoice (0, 60, 1.0f);
 
-    EXPECT_TRUE (processor.loadPreset ("Kicks", "Empty"));
-    EXPECT_TRUE (processor.loadPreset ("Kicks", "Garbage"));
-    EXPECT_EQ (processor.getProgramName (0), "Current");
-    EXPECT_FLOAT_EQ (processor.getParameterValue (decayIndex), 0.25f);
+    for (const auto* name : { "Empty", "Garbage" })
+    {
+        SCOPED_TRACE (name);
+        processor.triggerVoice (0, 60, 1.0f);
+        ASSERT_GT (processor.voices[0].ampEnv.value, 0.0f);
+
+        EXPECT_TRUE (processor.loadPreset ("Kicks", name));
+        EXPECT_EQ (processor.getProgramName (0), "Current");
+        EXPECT_FLOAT_EQ (processor.getParameterValue (decayIndex), 0.25f);
+
+        // The reset reaches the voices through the audio thread, at its next block.
+        processor.prepareToPlay (192000.0, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (processor.voices[0].ampEnv.value, 0.0f);
+    }
+}
+
+TEST (PresetLoadSave, ConstructingInAFreshProfileCreatesTheFoldersAndTheSettingsFile)
+{
+    TemporaryHome home;
+    QuorvelleAudioProcessor processor;
+
+    EXPECT_TRUE (home.productFolder().getChildFile ("Presets").isDirectory());
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (home.productFolder().getChildFile ("Settings.json").loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), juce::String ("{\r\n  \"UiScaling\": 100\r\n}"));
 }
 
 TEST (PresetLoadSave, SavingWritesTheStateWithoutItsHeaderIntoANewCategoryFolder)

@@ -96,12 +96,21 @@ TEST_F (ProcessorLifecycleTest, PrepareToPlayOnlyRecordsTheRateRatio)
         EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), c.ratio);
     }
 
-    processor.prepareToPlay (0.0, 512);
-    EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), 2.0) << "a rate of 0 is no rate";
+    for (const auto unusable : { 0.0, -48000.0, 5.0, std::numeric_limits<double>::denorm_min(), std::nan ("") })
+    {
+        processor.prepareToPlay (unusable, 512);
+        EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), 2.0) << unusable << " Hz cannot be served, so the ratio stays";
+    }
 
     EXPECT_EQ (processor.voices[0].activityLevel.load(), activity) << "a sounding voice is not reset";
     EXPECT_EQ (processor.voices[0].ampEnv.value, envelope);
     EXPECT_EQ (processor.resamplerL.numBuffered, buffered);
+
+    // A rate just above the one whose single host sample would overfill a rendering pass is
+    // still served, and its block renders without writing past a buffer.
+    processor.prepareToPlay (6.0, 512);
+    EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), 32000.0);
+    render (3, {});
 }
 
 TEST_F (ProcessorLifecycleTest, AcceptsOnlyNoInputAndOneStereoOutput)
