@@ -1,0 +1,54 @@
+#pragma once
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <atomic>
+
+/**
+    The module's class factory: a thin layer over the framework's VST3 factory. It answers with the
+    framework's factory information and its classes (the audio processor component and the edit
+    controller, in the framework's order) and adds the plug-in compatibility class after them.
+*/
+class QuorvellePluginFactory final : public Steinberg::IPluginFactory3
+{
+public:
+    /** Wraps the framework's factory, taking over the one reference that the caller holds to it;
+        the wrapper itself starts with one reference held by the caller. */
+    explicit QuorvellePluginFactory (Steinberg::IPluginFactory* frameworkFactory);
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queriedIid, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+    /** The framework's factory information. */
+    Steinberg::tresult PLUGIN_API getFactoryInfo (Steinberg::PFactoryInfo* info) override;
+
+    /** The framework's classes plus one. */
+    Steinberg::int32 PLUGIN_API countClasses() override;
+
+    /** Class information by index: the framework's classes first, then the compatibility class;
+        kInvalidArgument for any other index or a null pointer. */
+    Steinberg::tresult PLUGIN_API getClassInfo (Steinberg::int32 index, Steinberg::PClassInfo* info) override;
+    Steinberg::tresult PLUGIN_API getClassInfo2 (Steinberg::int32 index, Steinberg::PClassInfo2* info) override;
+    Steinberg::tresult PLUGIN_API getClassInfoUnicode (Steinberg::int32 index, Steinberg::PClassInfoW* info) override;
+
+    /** Creates an instance of the compatibility class itself and hands every other class ID to the
+        framework's factory. */
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::FIDString classId, Steinberg::FIDString interfaceId,
+                                                  void** object) override;
+
+    /** Passes the host's context on to the framework's factory. */
+    Steinberg::tresult PLUGIN_API setHostContext (Steinberg::FUnknown* context) override;
+
+private:
+    ~QuorvellePluginFactory();
+
+    bool isFrameworkClass (Steinberg::int32 index);
+    bool isCompatibilityClass (Steinberg::int32 index);
+    static Steinberg::PClassInfo2 compatibilityClassInfo();
+
+    Steinberg::IPluginFactory* framework = nullptr;
+    Steinberg::IPluginFactory2* framework2 = nullptr;
+    Steinberg::IPluginFactory3* framework3 = nullptr;
+    std::atomic<Steinberg::uint32> referenceCount { 1 };
+};
