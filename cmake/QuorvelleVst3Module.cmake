@@ -37,13 +37,15 @@ if(WIN32)
 
     # Debian's framework leaves its bundled PNG and JPEG decoders out, so juce_graphics uses the
     # system's libraries: static MinGW builds from scripts/setup-windows.sh, and Debian's MinGW zlib.
+    # They hang on the framework's juce_graphics module, so that every program using it gets them
+    # (the artwork generator as well as the plug-in).
     set(QUORVELLE_MINGW_DEPS "" CACHE PATH "Prefix of the static MinGW libpng and libjpeg")
     if(NOT EXISTS "${QUORVELLE_MINGW_DEPS}/lib/libpng16.a" OR NOT EXISTS "${QUORVELLE_MINGW_DEPS}/lib/libjpeg.a")
         message(FATAL_ERROR "QUORVELLE_MINGW_DEPS must name the prefix that scripts/setup-windows.sh prints")
     endif()
     find_library(QUORVELLE_MINGW_ZLIB NAMES libz.a REQUIRED)
-    target_include_directories(Quorvelle SYSTEM PRIVATE "${QUORVELLE_MINGW_DEPS}/include")
-    target_link_libraries(Quorvelle PUBLIC
+    target_include_directories(juce_graphics SYSTEM INTERFACE "${QUORVELLE_MINGW_DEPS}/include")
+    target_link_libraries(juce_graphics INTERFACE
         "${QUORVELLE_MINGW_DEPS}/lib/libpng16.a"
         "${QUORVELLE_MINGW_DEPS}/lib/libjpeg.a"
         "${QUORVELLE_MINGW_ZLIB}")
@@ -70,14 +72,13 @@ if(QUORVELLE_BUILD_TESTS OR QUORVELLE_WINDOWS_TESTS)
     add_executable(vst3_module_tests
         "${PROJECT_SOURCE_DIR}/tests/vst3/LoadedModule.cpp"
         "${PROJECT_SOURCE_DIR}/tests/vst3/ModuleIdentityTest.cpp")
+    target_include_directories(vst3_module_tests PRIVATE "${PROJECT_SOURCE_DIR}")
     target_include_directories(vst3_module_tests SYSTEM PRIVATE
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
-    # Wine sees the build machine's file system as drive Z:.
+    # Wine (the cross-build's emulator) sees the build machine's file system as drive Z:.
     set(module_drive "")
     if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
         set(module_drive "Z:")
-        set_target_properties(vst3_module_tests PROPERTIES
-            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh")
     endif()
     target_compile_definitions(vst3_module_tests PRIVATE
         QUORVELLE_MODULE_PATH="${module_drive}$<TARGET_FILE:Quorvelle_VST3>")
@@ -92,4 +93,26 @@ if(WIN32 AND (QUORVELLE_BUILD_TESTS OR QUORVELLE_WINDOWS_TESTS))
     add_test(NAME WindowsModule.ExportsImportsAndVersionResource
         COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/tests/vst3/windows_module_test.py"
                 "$<TARGET_FILE:Quorvelle_VST3>")
+endif()
+
+# The test host (tests/host) built for Windows and run under Wine against the Windows module. On
+# Windows the framework's VST3 hosting loads the DLL inside the bundle, so that is what it gets.
+if(CMAKE_CROSSCOMPILING AND QUORVELLE_WINDOWS_TESTS AND EXISTS "${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp")
+    file(GLOB windows_host_sources CONFIGURE_DEPENDS
+        "${PROJECT_SOURCE_DIR}/tests/host/*.cpp" "${PROJECT_SOURCE_DIR}/tests/host/*.h")
+    juce_add_console_app(quorvelle_host_windows PRODUCT_NAME "Quorvelle Test Host")
+    target_sources(quorvelle_host_windows PRIVATE ${windows_host_sources})
+    target_compile_definitions(quorvelle_host_windows PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0)
+    target_include_directories(quorvelle_host_windows PRIVATE
+        "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+    target_link_libraries(quorvelle_host_windows PRIVATE
+        juce::juce_audio_processors
+        juce::juce_recommended_config_flags)
+    add_dependencies(quorvelle_host_windows Quorvelle_VST3)
+    add_test(NAME host.windows COMMAND quorvelle_host_windows "${module_drive}$<TARGET_FILE:Quorvelle_VST3>")
+    set_tests_properties(host.windows PROPERTIES LABELS host)
 endif()

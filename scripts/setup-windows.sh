@@ -7,15 +7,19 @@
 # per source version into a cache folder outside the source tree. Prints the folder (the prefix
 # with include/ and lib/) on stdout, and nothing else there.
 #
-#   QUORVELLE_MINGW_DEPS   the cache folder (default: ~/.cache/quorvelle/mingw-deps)
+#   QUORVELLE_CACHE_DIR   the cache folder, shared with scripts/setup.sh (default: ~/.cache/quorvelle)
+#
+# It runs scripts/setup.sh's installation part first: the Windows build needs the same fonts.
 set -euo pipefail
 
 # Everything but the prefix goes to stderr, so that callers can take the prefix from stdout.
 exec 3>&1 1>&2
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cache_root="${QUORVELLE_MINGW_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle/mingw-deps}"
+cache_root="${QUORVELLE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle}/mingw-deps"
 triple=x86_64-w64-mingw32
+
+QUORVELLE_SETUP_ONLY=1 bash "$here/scripts/setup.sh"
 
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"

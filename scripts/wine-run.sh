@@ -18,7 +18,7 @@ find_wine_binary()
     command -v "$1" 2>/dev/null || echo "/usr/lib/wine/$1"
 }
 
-export WINEPREFIX="${QUORVELLE_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle/wine}"
+export WINEPREFIX="${QUORVELLE_WINE_PREFIX:-${QUORVELLE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle}/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko installer dialogs: the tests need neither.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
