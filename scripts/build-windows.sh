@@ -22,5 +22,5 @@ cmake -S "$here" -B "$build_dir" -G Ninja \
     -DQUORVELLE_MINGW_DEPS="$deps"
 cmake --build "$build_dir" -j "$jobs"
 
-xvfb-run -a "$here/scripts/wine-run.sh" --session \
+xvfb-run -a -s "-screen 0 1920x1200x24" "$here/scripts/wine-run.sh" --session \
     ctest --test-dir "$build_dir" --output-on-failure --no-tests=error "$@"

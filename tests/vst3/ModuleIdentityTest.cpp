@@ -1,4 +1,5 @@
 #include "LoadedModule.h"
+#include "vst3/IPluginCompatibility.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -10,20 +11,19 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace Steinberg;
 
-// The compatibility interface as its public description gives it: FUnknown, then one method.
-// Outside the anonymous namespace: a type of internal linkage with no implementation in sight
-// lets the compiler treat every call through it as a call of a pure function.
-class CompatibilityInterface : public FUnknown
-{
-public:
-    virtual tresult PLUGIN_API getCompatibilityJSON (IBStream* stream) = 0;
-};
+// The module's own declaration of the interface: a host's copy would be a different C++ type,
+// which the undefined-behaviour sanitizer rejects across the module boundary. Its ID is checked
+// against the published value below.
+using CompatibilityInterface = quorvelle::IPluginCompatibility;
 
 namespace
 {
@@ -283,8 +283,67 @@ TEST_F (ModuleIdentity, CompatibilityClassAnswersThatNoOlderClassIsReplaced)
     EXPECT_EQ (compatibility->getCompatibilityJSON (nullptr), kInvalidArgument);
 }
 
+#if ! defined(_WIN32)
+namespace
+{
+/** Sets or clears an environment variable for the life of the object. */
+class ScopedVariable
+{
+public:
+    ScopedVariable (const char* variableName, const char* value) : name (variableName)
+    {
+        if (const auto* old = std::getenv (name))
+            previous = old;
+
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    ~ScopedVariable()
+    {
+        if (previous)
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+} // namespace
+
+TEST_F (ModuleIdentity, CompatibilityQueryBuildsAProcessorAsForAHost)
+{
+    // A processor loads its settings when it is built and writes the settings file where there is
+    // none: in an empty home folder the file shows that the query has built one.
+    auto home = (std::filesystem::temp_directory_path() / "quorvelle-compatibility-XXXXXX").string();
+    ASSERT_NE (mkdtemp (home.data()), nullptr);
+    const auto settingsFile = std::filesystem::path (home) / ".config" / "Brindle Fox Labs" / "Quorvelle" / "Settings.json";
+
+    {
+        const ScopedVariable homeFolder ("HOME", home.c_str());
+        const ScopedVariable configFolder ("XDG_CONFIG_HOME", nullptr);
+
+        auto compatibility = create<CompatibilityInterface> (*factory, compatibilityClassId, compatibilityInterfaceId);
+        ASSERT_NE (compatibility, nullptr);
+        EXPECT_FALSE (std::filesystem::exists (settingsFile)) << "creating the object builds nothing yet";
+
+        CollectingStream stream;
+        EXPECT_EQ (compatibility->getCompatibilityJSON (&stream), kResultOk);
+    }
+
+    EXPECT_TRUE (std::filesystem::exists (settingsFile));
+    std::filesystem::remove_all (home);
+}
+#endif
+
 TEST_F (ModuleIdentity, CompatibilityObjectAnswersOnlyForItsOwnInterfaces)
 {
+    EXPECT_EQ (std::memcmp (CompatibilityInterface::iid, compatibilityInterfaceId, sizeof (TUID)), 0);
+
     auto unknown = create<FUnknown> (*factory, compatibilityClassId, FUnknown_iid);
     ASSERT_NE (unknown, nullptr);
     EXPECT_NE (query<CompatibilityInterface> (unknown.get(), compatibilityInterfaceId), nullptr);
