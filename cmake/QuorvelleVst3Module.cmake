@@ -114,5 +114,5 @@ if(CMAKE_CROSSCOMPILING AND QUORVELLE_WINDOWS_TESTS AND EXISTS "${PROJECT_SOURCE
         juce::juce_recommended_config_flags)
     add_dependencies(quorvelle_host_windows Quorvelle_VST3)
     add_test(NAME host.windows COMMAND quorvelle_host_windows "${module_drive}$<TARGET_FILE:Quorvelle_VST3>")
-    set_tests_properties(host.windows PROPERTIES LABELS host)
+    set_tests_properties(host.windows PROPERTIES LABELS host FAIL_REGULAR_EXPRESSION "Leaked objects detected")
 endif()

@@ -23,4 +23,4 @@ cmake -S "$here" -B "$build_dir" -G Ninja \
 cmake --build "$build_dir" -j "$jobs"
 
 xvfb-run -a -s "-screen 0 1920x1200x24" "$here/scripts/wine-run.sh" --session \
-    ctest --test-dir "$build_dir" --output-on-failure --no-tests=error "$@"
+    ctest --test-dir "$build_dir" --output-on-failure --no-tests=error --timeout 300 "$@"

@@ -14,6 +14,10 @@ namespace
 
     juce::File moduleBinary (const juce::File& bundle)
     {
+        // A Windows host is handed the DLL inside the bundle, which the framework's hosting loads.
+        if (bundle.existsAsFile())
+            return bundle;
+
        #if JUCE_WINDOWS
         return bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
        #elif JUCE_MAC
@@ -81,7 +85,7 @@ namespace
 
        #if COM_COMPATIBLE
         words[0] = byte (0) | byte (1) << 8 | byte (2) << 16 | byte (3) << 24;
-        words[1] = byte (6) << 24 | byte (7) << 16 | byte (4) << 8 | byte (5);
+        words[1] = byte (5) << 24 | byte (4) << 16 | byte (7) << 8 | byte (6);
        #else
         words[0] = byte (0) << 24 | byte (1) << 16 | byte (2) << 8 | byte (3);
         words[1] = byte (4) << 24 | byte (5) << 16 | byte (6) << 8 | byte (7);
@@ -127,12 +131,16 @@ HOST_CHECK (factoryClasses)
     {
         const char* category;
         const char* classId;
+        const char* subCategories;
+        int flags;
     };
 
-    // The framework publishes the processor component and the edit controller, in this order.
+    // The framework publishes the processor component and the edit controller, in this order; the
+    // module's own factory adds the plug-in compatibility class after them.
     const ExpectedClass expected[] = {
-        { "Audio Module Class", "ABCDEF019182FAEB427266785176726C" },
-        { "Component Controller Class", "ABCDEF011234ABCD427266785176726C" },
+        { "Audio Module Class", "ABCDEF019182FAEB427266785176726C", "Instrument|Drum", 2 },
+        { "Component Controller Class", "ABCDEF011234ABCD427266785176726C", "Instrument|Drum", 2 },
+        { "Plugin Compatibility Class", "ABCDEF01C0DEF00D427266785176726C", "", 0 },
     };
 
     session.expectEquals ((int) module.factory2->countClasses(), (int) std::size (expected), "number of classes");
@@ -150,8 +158,8 @@ HOST_CHECK (factoryClasses)
         session.expectEquals (juce::String (info.name), productName, prefix + "name");
         session.expectEquals (juce::String (info.vendor), vendor, prefix + "vendor");
         session.expectEquals (juce::String (info.version), version, prefix + "version");
-        session.expectEquals (juce::String (info.subCategories), subCategories, prefix + "sub-categories");
-        session.expectEquals ((int) info.classFlags, 2, prefix + "flags (simple mode supported)");
+        session.expectEquals (juce::String (info.subCategories), juce::String (expected[index].subCategories), prefix + "sub-categories");
+        session.expectEquals ((int) info.classFlags, expected[index].flags, prefix + "flags");
         session.expectEquals ((int) info.cardinality, (int) Steinberg::PClassInfo::kManyInstances, prefix + "cardinality");
     }
 }
