@@ -52,6 +52,54 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     return image;
 }
 
+#elif JUCE_WINDOWS
+ #include <windows.h>
+
+juce::Image captureScreenArea (juce::Rectangle<int> area)
+{
+    // The screen's device context shows every window as drawn; copy the area into a top-down
+    // 32-bit bitmap and read its pixels.
+    if (area.isEmpty())
+        return {};
+
+    auto* screen = GetDC (nullptr);
+    auto* memory = CreateCompatibleDC (screen);
+    auto* bitmap = CreateCompatibleBitmap (screen, area.getWidth(), area.getHeight());
+    auto* previous = SelectObject (memory, bitmap);
+    const auto copied = BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY);
+    SelectObject (memory, previous);
+
+    juce::Image image;
+
+    if (copied)
+    {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof (info.bmiHeader);
+        info.bmiHeader.biWidth = area.getWidth();
+        info.bmiHeader.biHeight = -area.getHeight();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+
+        std::vector<juce::uint32> pixels ((size_t) (area.getWidth() * area.getHeight()));
+
+        if (GetDIBits (memory, bitmap, 0, (UINT) area.getHeight(), pixels.data(), &info, DIB_RGB_COLORS) == area.getHeight())
+        {
+            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            const juce::Image::BitmapData destination (image, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    destination.setPixelColour (x, y, juce::Colour (0xff000000 | pixels[(size_t) (y * area.getWidth() + x)]));
+        }
+    }
+
+    DeleteObject (bitmap);
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return image;
+}
+
 #else
 
 juce::Image captureScreenArea (juce::Rectangle<int>)
