@@ -27,7 +27,6 @@ using CompatibilityInterface = quorvelle::IPluginCompatibility;
 
 namespace
 {
-
 const TUID compatibilityInterfaceId = INLINE_UID (0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
 const TUID componentClassId = INLINE_UID (0xABCDEF01, 0x9182FAEB, 0x42726678, 0x5176726C);
 const TUID controllerClassId = INLINE_UID (0xABCDEF01, 0x1234ABCD, 0x42726678, 0x5176726C);
