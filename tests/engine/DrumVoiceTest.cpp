@@ -704,3 +704,40 @@ TEST (DrumVoice, EveryModeStaysFiniteAcrossTheWholeParameterRange)
         }
     }
 }
+
+TEST (DrumVoice, ThePitchIsClampedToTheNoteRange)
+{
+    struct Case { double tune; int note; float expectedHz; };
+    const Case cases[] = {
+        { 0.0, 0,   8.1758f },   // 24.6 - 60 semitones lies below note 0 (8.18 Hz)
+        { 1.0, 127, 12543.85f }, // 123 + 67 semitones lies above note 127
+        { 0.5, 60,  580.6f },    // inside the range nothing is clamped
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        auto voice = makeAudibleVoice ({ { Tune, c.tune }, { NotePitch, 1.0 } });
+        voice->noteOn (c.note, 1.0f);
+        renderLeft (*voice, 1);
+
+        EXPECT_NEAR (voice->osc1.frequency, c.expectedHz, c.expectedHz * 1.0e-4f);
+    }
+}
+
+TEST (DrumVoice, SwitchesBetweenZeroAndOneFollowTheEngineSideOfTheirThreshold)
+{
+    // The host text of these switches reads differently at 0.25; the voice goes by 0.5.
+    auto voice = makeVoice ({ { SweepDirection, 0.25 }, { LfoWaveform, 0.25 }, { SampleAndHold, 0.25 },
+                              { DelaySync, 0.25 } });
+    EXPECT_TRUE (voice->sweepUp);
+    EXPECT_FALSE (voice->lfoTriangle);
+    EXPECT_FALSE (voice->shEnabled);
+    EXPECT_FALSE (voice->delay.sync);
+
+    voice = makeVoice ({ { SweepDirection, 0.5 }, { LfoWaveform, 0.5 }, { SampleAndHold, 0.5 }, { DelaySync, 0.5 } });
+    EXPECT_FALSE (voice->sweepUp);
+    EXPECT_TRUE (voice->lfoTriangle);
+    EXPECT_TRUE (voice->shEnabled);
+    EXPECT_TRUE (voice->delay.sync);
+}
