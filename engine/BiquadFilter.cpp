@@ -1,13 +1,10 @@
 #include "BiquadFilter.h"
 
-#include "FastMath.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr float twoPi = 6.28318530717958647692f;
     constexpr float sqrtTwo = 1.41421354f;
 }
 
@@ -50,74 +47,8 @@ void BiquadFilter::reset() noexcept
     x1 = x2 = y1 = y2 = 0.0f;
 }
 
-void BiquadFilter::updateCoefficients() noexcept
+void BiquadFilter::updatePeakOrShelfCoefficients (float k, float kk, float kOverQ) noexcept
 {
-    // Each type computes only the terms it reads (the tone filters are redesigned every sample):
-    // the one-pole types need neither the tangent nor the gain, the rest no exponential.
-    if (type == onePoleLowPass || type == onePoleHighPass)
-    {
-        const float p = std::exp (-twoPi * cutoffHz * invSampleRate);
-
-        if (type == onePoleLowPass)
-        {
-            b0 = 1.0f - p;
-            b1 = 0.0f;
-        }
-        else
-        {
-            b0 = -p;
-            b1 = p;
-        }
-
-        b2 = 0.0f;
-        a1 = -p;
-        a2 = 0.0f;
-        return;
-    }
-
-    if (type < lowPass || type > highShelf)
-        return;
-
-    const float k = fastTan (2.0f * cutoffHz * invSampleRate);
-    const float kk = k * k;
-    const float kOverQ = k / q;
-
-    if (type <= notch)
-    {
-        const float n = 1.0f / (1.0f + kOverQ + kk);
-        a1 = 2.0f * (kk - 1.0f) * n;
-        a2 = (1.0f - kOverQ + kk) * n;
-
-        switch (type)
-        {
-            case lowPass:
-                b0 = kk * n;
-                b1 = 2.0f * b0;
-                b2 = kk * n;
-                break;
-
-            case highPass:
-                b0 = n;
-                b1 = -2.0f * n;
-                b2 = n;
-                break;
-
-            case bandPass:
-                b0 = kOverQ * n;
-                b1 = 0.0f;
-                b2 = -kOverQ * n;
-                break;
-
-            default: // notch
-                b0 = (1.0f + kk) * n;
-                b1 = 2.0f * (kk - 1.0f) * n;
-                b2 = (1.0f + kk) * n;
-                break;
-        }
-
-        return;
-    }
-
     // Peak and shelves: a boost form, and for a cut its exact inverse with the same |gain|. The
     // coefficients are divided by the normaliser rather than multiplied by its reciprocal, and
     // the gain enters Q's term as A * (K / Q), so at 0 dB they are exactly the pass-through

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "FastMath.h"
+
+#include <cmath>
+
 /** One second-order (or, for the one-pole types, first-order) recursive filter section in single
     precision, designed by the bilinear transform from a type, a cutoff, a Q and a gain.
 
@@ -80,7 +84,84 @@ public:
     float linearGain = 1.0f;
     int type = lowPass;
     float cutoffHz = 1000.0f;
+
+private:
+    void updatePeakOrShelfCoefficients (float k, float kk, float kOverQ) noexcept;
 };
+
+// Inline because swept filters are redesigned before every sample; the peak and the shelves,
+// which need a power and a square root and are only redesigned when a setting changes, stay out
+// of line.
+inline void BiquadFilter::updateCoefficients() noexcept
+{
+    // Each type computes only the terms it reads: the one-pole types need neither the tangent
+    // nor the gain, the rest no exponential.
+    if (type == onePoleLowPass || type == onePoleHighPass)
+    {
+        constexpr float twoPi = 6.28318530717958647692f;
+        const float p = std::exp (-twoPi * cutoffHz * invSampleRate);
+
+        if (type == onePoleLowPass)
+        {
+            b0 = 1.0f - p;
+            b1 = 0.0f;
+        }
+        else
+        {
+            b0 = -p;
+            b1 = p;
+        }
+
+        b2 = 0.0f;
+        a1 = -p;
+        a2 = 0.0f;
+        return;
+    }
+
+    if (type < lowPass || type > highShelf)
+        return;
+
+    const float k = fastTan (2.0f * cutoffHz * invSampleRate);
+    const float kk = k * k;
+    const float kOverQ = k / q;
+
+    if (type > notch)
+    {
+        updatePeakOrShelfCoefficients (k, kk, kOverQ);
+        return;
+    }
+
+    const float n = 1.0f / (1.0f + kOverQ + kk);
+    a1 = 2.0f * (kk - 1.0f) * n;
+    a2 = (1.0f - kOverQ + kk) * n;
+
+    switch (type)
+    {
+        case lowPass:
+            b0 = kk * n;
+            b1 = 2.0f * b0;
+            b2 = kk * n;
+            break;
+
+        case highPass:
+            b0 = n;
+            b1 = -2.0f * n;
+            b2 = n;
+            break;
+
+        case bandPass:
+            b0 = kOverQ * n;
+            b1 = 0.0f;
+            b2 = -kOverQ * n;
+            break;
+
+        default: // notch
+            b0 = (1.0f + kk) * n;
+            b1 = 2.0f * (kk - 1.0f) * n;
+            b2 = (1.0f + kk) * n;
+            break;
+    }
+}
 
 inline float BiquadFilter::processSample (float x) noexcept
 {

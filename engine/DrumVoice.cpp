@@ -351,6 +351,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
     LcgNoise noiseSource = noise;
     Oscillator oscA = osc1, oscB = osc2;
     BiquadFilter smoother = lfoSmoother, output = outputFilter;
+    BiquadFilter tone1 = toneFilter1, tone2 = toneFilter2;
 
     for (int i = 0; i < count; ++i)
     {
@@ -451,13 +452,13 @@ void DrumVoice::renderSamples (float* buffer, int count)
         if (cutoff != cachedCutoff)
         {
             cachedCutoff = cutoff;
-            toneFilter1.cutoffHz = cutoff;
-            toneFilter2.cutoffHz = (float) ((double) cutoff * 1.05);
-            toneFilter1.updateCoefficients();
-            toneFilter2.updateCoefficients();
+            tone1.cutoffHz = cutoff;
+            tone2.cutoffHz = (float) ((double) cutoff * 1.05);
+            tone1.updateCoefficients();
+            tone2.updateCoefficients();
         }
 
-        const float toned = toneFilter2.processSample (toneFilter1.processSample (source));
+        const float toned = tone2.processSample (tone1.processSample (source));
         buffer[i] = output.processSample (toned * level);
     }
 
@@ -469,6 +470,8 @@ void DrumVoice::renderSamples (float* buffer, int count)
     osc2 = oscB;
     lfoSmoother = smoother;
     outputFilter = output;
+    toneFilter1 = tone1;
+    toneFilter2 = tone2;
     lfo.phase = lfoPhase;
     feedbackSample = feedback;
 
