@@ -25,8 +25,9 @@ constexpr std::array<float, 16> makeTriangleHarmonicTable() noexcept
 /** A band-limited triangle oscillator: the sum of the triangle's odd harmonics below half the
     sample rate, with a slew limit on its output.
 
-    A plain record owned by value by the voice. The voice drives it one sample at a time and
-    reads or writes `phase` directly (the LFO advances its own phase without `nextSample`).
+    A plain record owned by value by the voice. The voice drives it a sample or a block at a
+    time and reads or writes `phase` directly (the LFO advances its own phase without
+    `nextSample`).
 */
 class Oscillator
 {
@@ -47,10 +48,25 @@ public:
     /** Returns one sample in about -1..1 for the current phase, then advances the phase. */
     float nextSample() noexcept;
 
+    /** Renders n samples (n >= 0), sample i at frequency frequencies[i]: bit for bit what
+        setFrequency (frequencies[i]) followed by nextSample() gives for each sample in turn, but
+        the harmonic sums of different samples, which do not depend on each other, may overlap.
+        out must not overlap frequencies.
+    */
+    void process (const float* frequencies, float* out, int n) noexcept;
+
     static constexpr int numHarmonics = 15;
 
     /** Amplitude of harmonic h at index h (1 to 15); index 0 holds 0. Shared, constant data. */
     static constexpr std::array<float, numHarmonics + 1> harmonicAmplitude = makeTriangleHarmonicTable();
+
+    static constexpr int numOddHarmonics = (numHarmonics + 1) / 2;
+
+    /** harmonicAmplitude of the odd harmonics 1, 3, ... 15 in double, as the sum multiplies them. */
+    alignas (16) static constexpr std::array<double, numOddHarmonics> oddHarmonicAmplitude {
+        harmonicAmplitude[1], harmonicAmplitude[3], harmonicAmplitude[5], harmonicAmplitude[7],
+        harmonicAmplitude[9], harmonicAmplitude[11], harmonicAmplitude[13], harmonicAmplitude[15]
+    };
 
     double phase = 0.0;               // 0 <= phase < 1
     float phaseIncrement = 0.0f;      // cycles per sample
@@ -58,6 +74,15 @@ public:
     float inverseSampleRate = 1.0f / 48000.0f;
     float frequency = 100.0f;         // Hz, never above sampleRate / 2
     float lastOutput = 0.0f;          // the slew limit's state
+
+private:
+    /** The sum of the odd harmonics of a fundamental of hz Hz below half the rate, at the
+        fundamental's angle w in radians, rounded to float after each term. */
+    float harmonicSum (float w, float hz) const noexcept;
+
+    /** Limits the step from lastOutput to a thousandth of hz and makes the result the new
+        lastOutput. */
+    float slew (float sum, float hz) noexcept;
 };
 
 inline void Oscillator::setFrequency (float hz) noexcept
@@ -71,41 +96,90 @@ inline void Oscillator::setFrequency (float hz) noexcept
     frequency = hz;
 }
 
+inline float Oscillator::harmonicSum (float w, float hz) const noexcept
+{
+    const double halfRate = (double) sampleRate * 0.5;
+
+    // Even harmonics have amplitude 0 and leave the sum exactly as it is, so only the odd ones
+    // (h = 2k + 1) count; the sum stops at the first at or above half the rate.
+    // The terms do not depend on each other, so all eight are computed first (two at a time where
+    // the processor allows); only the running sum, rounded to float after each term, goes in order.
+    alignas (16) double terms[numOddHarmonics];
+    int count = 0;
+
+#if QUORVELLE_HAS_SSE2
+    const __m128 lowerOdd = _mm_setr_ps (1.0f, 3.0f, 5.0f, 7.0f);
+    const __m128 upperOdd = _mm_setr_ps (9.0f, 11.0f, 13.0f, 15.0f);
+    const __m128 angles[] = { _mm_mul_ps (lowerOdd, _mm_set1_ps (w)), _mm_mul_ps (upperOdd, _mm_set1_ps (w)) };
+    const __m128 partials[] = { _mm_mul_ps (lowerOdd, _mm_set1_ps (hz)), _mm_mul_ps (upperOdd, _mm_set1_ps (hz)) };
+    const __m128d half = _mm_set1_pd (halfRate);
+    int aboveHalf = 0;
+
+    for (int quad = 0; quad < 2; ++quad)
+    {
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            const int k = 4 * quad + 2 * pair;
+            const __m128 angle = pair == 0 ? angles[quad] : _mm_movehl_ps (angles[quad], angles[quad]);
+            const __m128 partial = pair == 0 ? partials[quad] : _mm_movehl_ps (partials[quad], partials[quad]);
+
+            const __m128d s = fastSine (_mm_cvtps_pd (angle));
+            _mm_store_pd (terms + k, _mm_mul_pd (_mm_load_pd (oddHarmonicAmplitude.data() + k), s));
+            aboveHalf |= _mm_movemask_pd (_mm_cmpge_pd (_mm_cvtps_pd (partial), half)) << k;
+        }
+    }
+
+    // The number of leading terms below half the rate.
+    while (count < numOddHarmonics && (aboveHalf & (1 << count)) == 0)
+        ++count;
+#else
+    for (; count < numOddHarmonics; ++count)
+    {
+        const auto h = (float) (2 * count + 1);
+
+        if ((double) (h * hz) >= halfRate)
+            break;
+
+        terms[count] = oddHarmonicAmplitude[(std::size_t) count] * fastSine ((double) (h * w));
+    }
+#endif
+
+    float acc = 0.0f;
+
+    for (int k = 0; k < count; ++k)
+        acc = (float) (terms[k] + (double) acc);
+
+    return acc;
+}
+
+inline float Oscillator::slew (float sum, float hz) noexcept
+{
+    // The slew limit tames the jumps that a sudden pitch change would otherwise click with.
+    const auto maxStep = (float) ((double) hz * 0.001);
+
+    if (sum > lastOutput)
+    {
+        if (sum - lastOutput > maxStep)
+            sum = lastOutput + maxStep;
+    }
+    else if (lastOutput - sum > maxStep)
+    {
+        sum = lastOutput - maxStep;
+    }
+
+    lastOutput = sum;
+    return sum;
+}
+
 inline float Oscillator::nextSample() noexcept
 {
     const float w = (float) ((phase + phase) * 3.141592653589793);
-    const double halfRate = (double) sampleRate * 0.5;
-    float acc = 0.0f;
-
-    // Even harmonics have amplitude 0 and leave the sum exactly as it is, and the cut-off is
-    // monotonic in h, so visiting only the odd ones gives the same bits for half the work.
-    for (int h = 1; h <= numHarmonics; h += 2)
-    {
-        if ((double) ((float) h * frequency) >= halfRate)
-            break;
-
-        const double s = fastSine ((double) ((float) h * w));
-        acc = (float) ((double) harmonicAmplitude[(std::size_t) h] * s + (double) acc);
-    }
+    const float sum = harmonicSum (w, frequency);
 
     phase += (double) phaseIncrement;
 
     if (phase >= 1.0)
         phase -= 1.0;
 
-    // The slew limit tames the jumps that a sudden pitch change would otherwise click with.
-    const auto maxStep = (float) ((double) frequency * 0.001);
-
-    if (acc > lastOutput)
-    {
-        if (acc - lastOutput > maxStep)
-            acc = lastOutput + maxStep;
-    }
-    else if (lastOutput - acc > maxStep)
-    {
-        acc = lastOutput - maxStep;
-    }
-
-    lastOutput = acc;
-    return acc;
+    return slew (sum, frequency);
 }

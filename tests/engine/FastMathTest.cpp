@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -43,3 +45,32 @@ TEST (FastSine, StaysWithinThreeTenThousandthsOfTheSineOverTheOscillatorsRange)
     EXPECT_LT (worst, 3e-4);
     EXPECT_GT (worst, 2.5e-4); // the polynomial's known error: a better sine would be a change
 }
+
+#if QUORVELLE_HAS_SSE2
+TEST (FastSine, PairFormGivesTheScalarBitsForEveryLane)
+{
+    // A sweep over the oscillators' range plus the half-turn boundaries, where the rounding of
+    // x / pi decides the sign, and both zeros.
+    std::vector<double> arguments { 0.0, -0.0, pi, -pi, 0.5 * pi, -0.5 * pi, 1.5 * pi, 2.5 * pi, 30.0 * pi };
+
+    for (double x = -100.0; x <= 100.0; x += 0.0137)
+        arguments.push_back (x);
+
+    for (int k = -40; k <= 40; ++k)
+        for (const double nudge : { -1.0e-12, 0.0, 1.0e-12 })
+            arguments.push_back ((k + 0.5) * pi + nudge);
+
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+    {
+        alignas (16) double pair[2];
+        _mm_store_pd (pair, fastSine (_mm_setr_pd (arguments[i], arguments[i + 1])));
+
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const double expected = fastSine (arguments[i + (std::size_t) lane]);
+            ASSERT_EQ (std::memcmp (&pair[lane], &expected, sizeof (double)), 0)
+                << "x = " << arguments[i + (std::size_t) lane] << ": " << pair[lane] << " instead of " << expected;
+        }
+    }
+}
+#endif

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -148,4 +150,52 @@ TEST (Oscillator, SlewsTowardsZeroOnceClampedSilent)
     EXPECT_FLOAT_EQ (osc.nextSample(), 0.15f);
     EXPECT_FLOAT_EQ (osc.nextSample(), 0.05f);
     EXPECT_EQ (osc.nextSample(), 0.0f);
+}
+
+TEST (Oscillator, BlockRenderingGivesTheBitsOfSampleBySampleRendering)
+{
+    // Frequencies that glide, jump, cross half the rate and come back, in blocks that end inside
+    // and beyond the block's internal pieces.
+    std::vector<float> frequencies;
+
+    for (int i = 0; i < 400; ++i)
+        frequencies.push_back (20.0f * std::pow (1.03f, (float) i));
+
+    for (const float hz : { 24000.0f, 23999.0f, 3200.0f, 1.0e6f, 55.0f })
+        frequencies.insert (frequencies.end(), 7, hz);
+
+    for (const float rate : { 48000.0f, 192000.0f })
+    {
+        Oscillator perSample;
+        perSample.setSampleRate (rate);
+        perSample.phase = 0.3;
+        perSample.lastOutput = -0.5f;
+        Oscillator inBlocks = perSample;
+
+        std::vector<float> out (frequencies.size());
+        std::size_t start = 0;
+
+        for (const int length : { 0, 1, 63, 64, 65, 130, 1000 })
+        {
+            const int n = (int) std::min ((std::size_t) length, frequencies.size() - start);
+            inBlocks.process (frequencies.data() + start, out.data() + start, n);
+            start += (std::size_t) n;
+        }
+
+        ASSERT_EQ (start, frequencies.size());
+
+        for (std::size_t i = 0; i < frequencies.size(); ++i)
+        {
+            perSample.setFrequency (frequencies[i]);
+            const float expected = perSample.nextSample();
+            ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (float)), 0)
+                << "sample " << i << " at " << frequencies[i] << " Hz, rate " << rate << ": " << out[i]
+                << " instead of " << expected;
+        }
+
+        EXPECT_EQ (inBlocks.phase, perSample.phase);
+        EXPECT_EQ (inBlocks.frequency, perSample.frequency);
+        EXPECT_EQ (inBlocks.phaseIncrement, perSample.phaseIncrement);
+        EXPECT_EQ (inBlocks.lastOutput, perSample.lastOutput);
+    }
 }
