@@ -349,125 +349,168 @@ void DrumVoice::renderSamples (float* buffer, int count)
     // could not do for members reachable through this.
     DecayEnvelope sweep = sweepEnv, amplitude = ampEnv, clicker = clickEnv;
     LcgNoise noiseSource = noise;
-    Oscillator oscA = osc1, oscB = osc2;
     BiquadFilter smoother = lfoSmoother, output = outputFilter;
     BiquadFilter tone1 = toneFilter1, tone2 = toneFilter2;
 
-    for (int i = 0; i < count; ++i)
+    // A piece at a time in three passes: the control values of every sample, then the sources,
+    // then the filters. Each pass keeps its own recursions in order; splitting them lets the
+    // oscillators' harmonic sums of different samples overlap, and each pass needs fewer registers.
+    constexpr int pieceSize = 64;
+    float pitches[pieceSize], levels[pieceSize], noises[pieceSize], clicks[pieceSize];
+    float fundamentals[pieceSize], brightnesses[pieceSize];
+    float sources[pieceSize], frequencies[pieceSize], firstOsc[pieceSize];
+
+    for (int start = 0; start < count; start += pieceSize)
     {
-        const float sweepTerm = sweepSign * (1.0f - sweep.step());
+        const int length = count - start < pieceSize ? count - start : pieceSize;
 
-        const double lfoPosition = lfoPhase;
-        float lfoTriangleValue = 0.0f;
-        if constexpr (triangleLfo)
-            lfoTriangleValue = (float) (lfoPosition < 0.5 ? lfoPosition * 2.0 : (lfoPosition - 1.0) * -2.0);
-
-        lfoPhase += lfoIncrement;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= 1.0;
-
-        if constexpr (triangleLfo)
-            lfoOut = 2.0f * lfoTriangleValue - 1.0f;
-        else
-            lfoOut = lfoPosition < 0.5 ? -1.0f : 1.0f;
-
-        lfoSmoothed = smoother.processSample (lfoOut);
-
-        auto pitch = (float) (pitchBase + (double) (sweepTerm * range) + (double) lfoOut * 20.5 * depth + shPitch);
-        pitch = pitch < 0.0f ? 0.0f : (pitch > 127.0f ? 127.0f : pitch);
-
-        const float amp = amplitude.step();
-        const float click = clicker.step();
-        const float level = amp * levelScale;
-        const float n = noiseSource.next();
-
-        if (pitch != cachedPitch)
+        for (int i = 0; i < length; ++i)
         {
-            cachedPitch = pitch;
-            f0 = noteToFrequency (pitch);
+            const float sweepTerm = sweepSign * (1.0f - sweep.step());
+
+            const double lfoPosition = lfoPhase;
+            float lfoTriangleValue = 0.0f;
+            if constexpr (triangleLfo)
+                lfoTriangleValue = (float) (lfoPosition < 0.5 ? lfoPosition * 2.0 : (lfoPosition - 1.0) * -2.0);
+
+            lfoPhase += lfoIncrement;
+            if (lfoPhase >= 1.0)
+                lfoPhase -= 1.0;
+
+            if constexpr (triangleLfo)
+                lfoOut = 2.0f * lfoTriangleValue - 1.0f;
+            else
+                lfoOut = lfoPosition < 0.5 ? -1.0f : 1.0f;
+
+            lfoSmoothed = smoother.processSample (lfoOut);
+
+            auto pitch = (float) (pitchBase + (double) (sweepTerm * range) + (double) lfoOut * 20.5 * depth + shPitch);
+            pitch = pitch < 0.0f ? 0.0f : (pitch > 127.0f ? 127.0f : pitch);
+
+            const float amp = amplitude.step();
+            clicks[i] = clicker.step();
+            levels[i] = amp * levelScale;
+            noises[i] = noiseSource.next();
+
+            if (pitch != cachedPitch)
+            {
+                cachedPitch = pitch;
+                f0 = noteToFrequency (pitch);
+            }
+
+            const float intensity = clampUnit (intensityBase + lfoOut * lfoToFilter);
+            if (intensity != cachedIntensity)
+            {
+                cachedIntensity = intensity;
+                brightness = (std::pow (10.0f, 3.0f * intensity) - 1.0f) * oneOver999;
+            }
+
+            pitches[i] = pitch;
+            fundamentals[i] = f0;
+            brightnesses[i] = brightness;
         }
 
-        float source;
         if constexpr (modeNumber == 0)
         {
-            oscA.setFrequency (f0);
-            source = oscA.nextSample();
+            osc1.process (fundamentals, sources, length);
         }
         else if constexpr (modeNumber == 1)
         {
-            oscA.setFrequency (f0);
-            const float a = oscA.nextSample();
-            oscB.setFrequency (noteToFrequency (a * modAmountB + (pitch + offsetB)));
-            source = oscB.nextSample();
+            osc1.process (fundamentals, firstOsc, length);
+
+            for (int i = 0; i < length; ++i)
+                frequencies[i] = noteToFrequency (firstOsc[i] * modAmountB + (pitches[i] + offsetB));
+
+            osc2.process (frequencies, sources, length);
         }
         else if constexpr (modeNumber == 2)
         {
-            oscA.setFrequency (f0);
-            const float a = oscA.nextSample();
-            oscB.setFrequency (noteToFrequency (pitch + offsetC));
-            source = a * 0.5f + oscB.nextSample();
+            osc1.process (fundamentals, firstOsc, length);
+
+            for (int i = 0; i < length; ++i)
+                frequencies[i] = noteToFrequency (pitches[i] + offsetC);
+
+            osc2.process (frequencies, sources, length);
+
+            for (int i = 0; i < length; ++i)
+                sources[i] = firstOsc[i] * 0.5f + sources[i];
         }
         else if constexpr (modeNumber == 3)
         {
             // The level drives both pitches: an envelope-controlled pitch drop.
-            oscA.setFrequency (noteToFrequency (level * envD + pitch));
-            const float a = oscA.nextSample();
-            oscB.setFrequency (noteToFrequency ((pitch + offsetD) + level * envD));
-            source = a + oscB.nextSample();
+            for (int i = 0; i < length; ++i)
+                frequencies[i] = noteToFrequency (levels[i] * envD + pitches[i]);
+
+            osc1.process (frequencies, firstOsc, length);
+
+            for (int i = 0; i < length; ++i)
+                frequencies[i] = noteToFrequency ((pitches[i] + offsetD) + levels[i] * envD);
+
+            osc2.process (frequencies, sources, length);
+
+            for (int i = 0; i < length; ++i)
+                sources[i] = firstOsc[i] + sources[i];
         }
         else if constexpr (modeNumber == 4)
         {
-            oscA.setFrequency (f0);
-            const float a = oscA.nextSample();
-            oscB.setFrequency (noteToFrequency (a * modAmountE + (pitch + offsetE) + feedbackE * feedback));
-            feedback = oscB.nextSample();
-            source = feedback;
+            osc1.process (fundamentals, firstOsc, length);
+
+            // The second oscillator hears its own previous sample: one sample at a time.
+            Oscillator oscB = osc2;
+
+            for (int i = 0; i < length; ++i)
+            {
+                oscB.setFrequency (noteToFrequency (firstOsc[i] * modAmountE + (pitches[i] + offsetE) + feedbackE * feedback));
+                feedback = oscB.nextSample();
+                sources[i] = feedback;
+            }
+
+            osc2 = oscB;
         }
         else
         {
-            source = n;
+            for (int i = 0; i < length; ++i)
+                sources[i] = noises[i];
         }
 
-        if constexpr (! noiseMode)
-            source = source + n * noiseLevel;
-
-        if constexpr (clickLayer)
+        for (int i = 0; i < length; ++i)
         {
-            const float burst = n * 100.0f;
-            source = source + (burst < -1.0f ? -1.0f : (burst > 1.0f ? 1.0f : burst)) * click;
+            const float n = noises[i];
+            float source = sources[i];
+
+            if constexpr (! noiseMode)
+                source = source + n * noiseLevel;
+
+            if constexpr (clickLayer)
+            {
+                const float burst = n * 100.0f;
+                source = source + (burst < -1.0f ? -1.0f : (burst > 1.0f ? 1.0f : burst)) * clicks[i];
+            }
+
+            const float level = levels[i];
+            auto cutoff = (float) ((double) (brightnesses[i] * (std::sqrt (level) * level * cutoffScale))
+                                   + (double) fundamentals[i] * 1.5 + 80.0);
+            if (cutoff > 18500.0f)
+                cutoff = 18500.0f;
+
+            if (cutoff != cachedCutoff)
+            {
+                cachedCutoff = cutoff;
+                tone1.cutoffHz = cutoff;
+                tone2.cutoffHz = (float) ((double) cutoff * 1.05);
+                tone1.updateCoefficients();
+                tone2.updateCoefficients();
+            }
+
+            const float toned = tone2.processSample (tone1.processSample (source));
+            buffer[start + i] = output.processSample (toned * level);
         }
-
-        const float intensity = clampUnit (intensityBase + lfoOut * lfoToFilter);
-        if (intensity != cachedIntensity)
-        {
-            cachedIntensity = intensity;
-            brightness = (std::pow (10.0f, 3.0f * intensity) - 1.0f) * oneOver999;
-        }
-
-        auto cutoff = (float) ((double) (brightness * (std::sqrt (level) * level * cutoffScale))
-                               + (double) f0 * 1.5 + 80.0);
-        if (cutoff > 18500.0f)
-            cutoff = 18500.0f;
-
-        if (cutoff != cachedCutoff)
-        {
-            cachedCutoff = cutoff;
-            tone1.cutoffHz = cutoff;
-            tone2.cutoffHz = (float) ((double) cutoff * 1.05);
-            tone1.updateCoefficients();
-            tone2.updateCoefficients();
-        }
-
-        const float toned = tone2.processSample (tone1.processSample (source));
-        buffer[i] = output.processSample (toned * level);
     }
 
     sweepEnv = sweep;
     ampEnv = amplitude;
     clickEnv = clicker;
     noise = noiseSource;
-    osc1 = oscA;
-    osc2 = oscB;
     lfoSmoother = smoother;
     outputFilter = output;
     toneFilter1 = tone1;
