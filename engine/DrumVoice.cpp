@@ -38,6 +38,21 @@ inline float clampUnit (float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
+
+/** A biquad's five coefficients, kept for one sample. */
+struct FilterDesign
+{
+    float b0, b1, b2, a1, a2;
+
+    void applyTo (BiquadFilter& filter) const
+    {
+        filter.b0 = b0;
+        filter.b1 = b1;
+        filter.b2 = b2;
+        filter.a1 = a1;
+        filter.a2 = a2;
+    }
+};
 } // namespace
 
 DrumVoice::DrumVoice (int voiceNumber)
@@ -359,6 +374,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
     float pitches[pieceSize], levels[pieceSize], noises[pieceSize], clicks[pieceSize];
     float fundamentals[pieceSize], brightnesses[pieceSize];
     float sources[pieceSize], frequencies[pieceSize], firstOsc[pieceSize];
+    FilterDesign tone1Designs[pieceSize], tone2Designs[pieceSize];
 
     for (int start = 0; start < count; start += pieceSize)
     {
@@ -473,6 +489,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
                 sources[i] = noises[i];
         }
 
+        // The layers and the tone filters' designs: no sample here waits for another.
         for (int i = 0; i < length; ++i)
         {
             const float n = noises[i];
@@ -486,6 +503,8 @@ void DrumVoice::renderSamples (float* buffer, int count)
                 const float burst = n * 100.0f;
                 source = source + (burst < -1.0f ? -1.0f : (burst > 1.0f ? 1.0f : burst)) * clicks[i];
             }
+
+            sources[i] = source;
 
             const float level = levels[i];
             auto cutoff = (float) ((double) (brightnesses[i] * (std::sqrt (level) * level * cutoffScale))
@@ -502,8 +521,17 @@ void DrumVoice::renderSamples (float* buffer, int count)
                 tone2.updateCoefficients();
             }
 
-            const float toned = tone2.processSample (tone1.processSample (source));
-            buffer[start + i] = output.processSample (toned * level);
+            tone1Designs[i] = { tone1.b0, tone1.b1, tone1.b2, tone1.a1, tone1.a2 };
+            tone2Designs[i] = { tone2.b0, tone2.b1, tone2.b2, tone2.a1, tone2.a2 };
+        }
+
+        // The filters, each design in force for its own sample.
+        for (int i = 0; i < length; ++i)
+        {
+            tone1Designs[i].applyTo (tone1);
+            tone2Designs[i].applyTo (tone2);
+            const float toned = tone2.processSample (tone1.processSample (sources[i]));
+            buffer[start + i] = output.processSample (toned * levels[i]);
         }
     }
 

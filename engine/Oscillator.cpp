@@ -1,5 +1,7 @@
 #include "Oscillator.h"
 
+#include <limits>
+
 Oscillator::Oscillator() noexcept
 {
     setFrequency (frequency);
@@ -14,28 +16,91 @@ void Oscillator::setSampleRate (float newSampleRate) noexcept
 
 void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 {
-    // In pieces, so the per-sample angles and frequencies fit on the stack.
+    // In pieces, so the per-sample values fit on the stack; a multiple of four.
     constexpr int pieceSize = 64;
-    float angles[pieceSize], clamped[pieceSize];
+    alignas (16) float angles[pieceSize];
+    float clamped[pieceSize];
+    alignas (16) double counts[pieceSize];
+    alignas (16) double sums[pieceSize];
+
+    // The count changes only with the frequency. NaN never equals itself, so a NaN frequency is
+    // counted anew each time, and the first sample is always counted.
+    float countedHz = std::numeric_limits<float>::quiet_NaN();
+    int count = 0;
 
     for (int start = 0; start < n; start += pieceSize)
     {
         const int length = n - start < pieceSize ? n - start : pieceSize;
+        int mostHarmonics = 0;
 
         // The phase runs on from sample to sample; each sum needs only its own angle.
         for (int i = 0; i < length; ++i)
         {
             setFrequency (frequencies[start + i]);
+
+            if (! (frequency == countedHz))
+            {
+                countedHz = frequency;
+                count = harmonicCount (frequency);
+            }
+
             clamped[i] = frequency;
             angles[i] = (float) ((phase + phase) * 3.141592653589793);
+            counts[i] = (double) count;
+            mostHarmonics = count > mostHarmonics ? count : mostHarmonics;
             phase += (double) phaseIncrement;
 
             if (phase >= 1.0)
                 phase -= 1.0;
         }
 
+#if QUORVELLE_HAS_SSE2
+        // Harmonic by harmonic across the piece, four samples at a time: each sample's sum still
+        // takes its terms in order, but the sums of different samples no longer wait for each
+        // other. A sample adds -0.0 for each harmonic beyond its count, which leaves its sum, a
+        // zero's sign included, exactly as it is. The padding up to a multiple of four is unused.
+        const int padded = (length + 3) & ~3;
+
+        for (int i = length; i < padded; ++i)
+        {
+            angles[i] = 0.0f;
+            counts[i] = 0.0;
+        }
+
+        for (int i = 0; i < padded; i += 2)
+            _mm_store_pd (sums + i, _mm_setzero_pd());
+
+        const __m128d negativeZero = _mm_set1_pd (-0.0);
+
+        for (int k = 0; k < mostHarmonics; ++k)
+        {
+            const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
+            const __m128d amplitude = _mm_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
+            const __m128d index = _mm_set1_pd ((double) k);
+
+            for (int i = 0; i < padded; i += 4)
+            {
+                const __m128 harmonicAngles = _mm_mul_ps (_mm_load_ps (angles + i), h);
+
+                for (int half = 0; half < 2; ++half)
+                {
+                    const __m128 twoAngles = half == 0 ? harmonicAngles : _mm_movehl_ps (harmonicAngles, harmonicAngles);
+                    double* const sum = sums + i + 2 * half;
+
+                    const __m128d term = _mm_mul_pd (amplitude, fastSine (_mm_cvtps_pd (twoAngles)));
+                    const __m128d below = _mm_cmplt_pd (index, _mm_load_pd (counts + i + 2 * half));
+                    const __m128d kept = _mm_or_pd (_mm_and_pd (below, term), _mm_andnot_pd (below, negativeZero));
+                    _mm_store_pd (sum, _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (kept, _mm_load_pd (sum)))));
+                }
+            }
+        }
+
+        for (int i = 0; i < length; ++i)
+            out[start + i] = (float) sums[i];
+#else
         for (int i = 0; i < length; ++i)
             out[start + i] = harmonicSum (angles[i], clamped[i]);
+#endif
 
         for (int i = 0; i < length; ++i)
             out[start + i] = slew (out[start + i], clamped[i]);

@@ -76,9 +76,14 @@ public:
     float lastOutput = 0.0f;          // the slew limit's state
 
 private:
+    /** How many odd harmonics of a fundamental of hz Hz lie below half the rate: the leading
+        ones up to the first at or above it. */
+    int harmonicCount (float hz) const noexcept;
+
     /** The sum of the odd harmonics of a fundamental of hz Hz below half the rate, at the
         fundamental's angle w in radians, rounded to float after each term. */
     float harmonicSum (float w, float hz) const noexcept;
+
 
     /** Limits the step from lastOutput to a thousandth of hz and makes the result the new
         lastOutput. */
@@ -96,52 +101,45 @@ inline void Oscillator::setFrequency (float hz) noexcept
     frequency = hz;
 }
 
-inline float Oscillator::harmonicSum (float w, float hz) const noexcept
+inline int Oscillator::harmonicCount (float hz) const noexcept
 {
-    const double halfRate = (double) sampleRate * 0.5;
-
     // Even harmonics have amplitude 0 and leave the sum exactly as it is, so only the odd ones
     // (h = 2k + 1) count; the sum stops at the first at or above half the rate.
-    // The terms do not depend on each other, so all eight are computed first (two at a time where
-    // the processor allows); only the running sum, rounded to float after each term, goes in order.
-    alignas (16) double terms[numOddHarmonics];
+    const double halfRate = (double) sampleRate * 0.5;
     int count = 0;
+
+    while (count < numOddHarmonics && ! ((double) ((float) (2 * count + 1) * hz) >= halfRate))
+        ++count;
+
+    return count;
+}
+
+inline float Oscillator::harmonicSum (float w, float hz) const noexcept
+{
+    const int count = harmonicCount (hz);
+
+    // The terms do not depend on each other, so they are computed first (two at a time where the
+    // processor allows); only the running sum, rounded to float after each term, goes in order.
+    alignas (16) double terms[numOddHarmonics];
 
 #if QUORVELLE_HAS_SSE2
     const __m128 lowerOdd = _mm_setr_ps (1.0f, 3.0f, 5.0f, 7.0f);
     const __m128 upperOdd = _mm_setr_ps (9.0f, 11.0f, 13.0f, 15.0f);
-    const __m128 angles[] = { _mm_mul_ps (lowerOdd, _mm_set1_ps (w)), _mm_mul_ps (upperOdd, _mm_set1_ps (w)) };
-    const __m128 partials[] = { _mm_mul_ps (lowerOdd, _mm_set1_ps (hz)), _mm_mul_ps (upperOdd, _mm_set1_ps (hz)) };
-    const __m128d half = _mm_set1_pd (halfRate);
-    int aboveHalf = 0;
 
     for (int quad = 0; quad < 2; ++quad)
     {
+        const __m128 angles = _mm_mul_ps (quad == 0 ? lowerOdd : upperOdd, _mm_set1_ps (w));
+
         for (int pair = 0; pair < 2; ++pair)
         {
             const int k = 4 * quad + 2 * pair;
-            const __m128 angle = pair == 0 ? angles[quad] : _mm_movehl_ps (angles[quad], angles[quad]);
-            const __m128 partial = pair == 0 ? partials[quad] : _mm_movehl_ps (partials[quad], partials[quad]);
-
-            const __m128d s = fastSine (_mm_cvtps_pd (angle));
+            const __m128d s = fastSine (_mm_cvtps_pd (pair == 0 ? angles : _mm_movehl_ps (angles, angles)));
             _mm_store_pd (terms + k, _mm_mul_pd (_mm_load_pd (oddHarmonicAmplitude.data() + k), s));
-            aboveHalf |= _mm_movemask_pd (_mm_cmpge_pd (_mm_cvtps_pd (partial), half)) << k;
         }
     }
-
-    // The number of leading terms below half the rate.
-    while (count < numOddHarmonics && (aboveHalf & (1 << count)) == 0)
-        ++count;
 #else
-    for (; count < numOddHarmonics; ++count)
-    {
-        const auto h = (float) (2 * count + 1);
-
-        if ((double) (h * hz) >= halfRate)
-            break;
-
-        terms[count] = oddHarmonicAmplitude[(std::size_t) count] * fastSine ((double) (h * w));
-    }
+    for (int k = 0; k < count; ++k)
+        terms[k] = oddHarmonicAmplitude[(std::size_t) k] * fastSine ((double) ((float) (2 * k + 1) * w));
 #endif
 
     float acc = 0.0f;
