@@ -46,6 +46,18 @@ void FxChain::process (const float* in, float* out, int n) noexcept
 
 void FxChain::processBlock (const float* in, float* out, int n) noexcept
 {
+    // Without the folder and the distortion every stage is cheap, and running all of them in one
+    // loop lets the three filters' recursions overlap instead of waiting for each other.
+    if (! (fold > 0.0f) && ! (distort > 0.0f))
+    {
+        if (reduxRatio < 1.0f)
+            processFiltersAndReduction<true> (in, out, n);
+        else
+            processFiltersAndReduction<false> (in, out, n);
+
+        return;
+    }
+
     // Each stage reads its amount once, so a change from another thread lands between stages.
     float scratch[maxBlockSize];
 
@@ -72,17 +84,7 @@ void FxChain::processBlock (const float* in, float* out, int n) noexcept
         float phase = reduxPhase, held = reduxHeld;
 
         for (int i = 0; i < n; ++i)
-        {
-            phase += ratio;
-
-            if (phase >= 1.0f)
-            {
-                held = scratch[i];
-                phase -= 1.0f;
-            }
-
-            scratch[i] = held;
-        }
+            scratch[i] = reduce (scratch[i], ratio, phase, held);
 
         reduxPhase = phase;
         reduxHeld = held;
@@ -90,4 +92,28 @@ void FxChain::processBlock (const float* in, float* out, int n) noexcept
 
     lowShelf.process (scratch, scratch, n);
     highShelf.process (scratch, out, n);
+}
+
+template <bool reduction>
+void FxChain::processFiltersAndReduction (const float* in, float* out, int n) noexcept
+{
+    BiquadFilter first = hiPass, second = lowShelf, third = highShelf;
+    const float ratio = reduxRatio;
+    float phase = reduxPhase, held = reduxHeld;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float x = first.processSample (in[i]);
+
+        if constexpr (reduction)
+            x = reduce (x, ratio, phase, held);
+
+        out[i] = third.processSample (second.processSample (x));
+    }
+
+    hiPass = first;
+    lowShelf = second;
+    highShelf = third;
+    reduxPhase = phase;
+    reduxHeld = held;
 }

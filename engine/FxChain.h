@@ -41,4 +41,22 @@ public:
 
 private:
     void processBlock (const float* in, float* out, int n) noexcept;
+
+    /** The chain with the folder and the distortion off, all stages in one pass. */
+    template <bool reduction>
+    void processFiltersAndReduction (const float* in, float* out, int n) noexcept;
+
+    /** One step of the rate reduction: holds x whenever the phase passes 1. */
+    static float reduce (float x, float ratio, float& phase, float& held) noexcept
+    {
+        phase += ratio;
+
+        if (phase >= 1.0f)
+        {
+            held = x;
+            phase -= 1.0f;
+        }
+
+        return held;
+    }
 };

@@ -72,6 +72,10 @@ void StereoDelay::process (const float* in, float* outL, float* outR, int n) noe
     int wl = writeL;
     int wr = writeR;
 
+    // Working copies of the low-passes: the lines are floats too, so writing them would otherwise
+    // force the filters' state through memory on every sample.
+    BiquadFilter filterL = lowPassL, filterR = lowPassR;
+
     for (int i = 0; i < n; ++i)
     {
         // With 1 <= delay < size and 0 <= write < size one wrap is enough.
@@ -84,8 +88,8 @@ void StereoDelay::process (const float* in, float* outL, float* outR, int n) noe
         const float wetR = lineR[readR];
         const float x = in[i];
 
-        lineL[wl] = lowPassL.processSample (x + gainL * wetL);
-        lineR[wr] = lowPassR.processSample (x + gainR * wetR);
+        lineL[wl] = filterL.processSample (x + gainL * wetL);
+        lineR[wr] = filterR.processSample (x + gainR * wetR);
 
         if (++wl == size)
             wl = 0;
@@ -99,6 +103,8 @@ void StereoDelay::process (const float* in, float* outL, float* outR, int n) noe
 
     writeL = wl;
     writeR = wr;
+    lowPassL = filterL;
+    lowPassR = filterR;
 }
 
 double StereoDelay::timeToSamples (float time) const noexcept

@@ -50,7 +50,7 @@ enum class Variation
 {
     modulated, // the plug-in's defaults plus every per-sample modulation at full depth
     random,    // every parameter random, then audible
-    dryRandom, // random, with fold, distortion and rate reduction off
+    noShaping, // random, with the wave folder and the distortion off
     lowRate    // random at 48 kHz, where the oscillators drop more harmonics
 };
 
@@ -93,11 +93,10 @@ std::uint64_t renderScenario (int modeNumber, Variation variation, std::uint64_t
         voice->setParameter (42, 0.4 * random.unit());       // DelayLeft, echoes within the scenario
         voice->setParameter (43, 0.4 * random.unit());       // DelayRight
 
-        if (variation == Variation::dryRandom)
+        if (variation == Variation::noShaping)
         {
             voice->setParameter (36, 0.0);
             voice->setParameter (37, 0.0);
-            voice->setParameter (38, 1.0);
         }
     };
 
@@ -176,27 +175,27 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
     const Case cases[] = {
         { 0, Variation::modulated, 0xb75873ce22e52b60ull, 0xb75873ce22e52b60ull },
         { 0, Variation::random, 0x4e4895b9e2ce4b0full, 0x61c94a0482569c5eull },
-        { 0, Variation::dryRandom, 0x9bec821af14f8619ull, 0xb88757a34a75450bull },
+        { 0, Variation::noShaping, 0xa8424b74f40d36dcull, 0x22a58223dbeb649eull },
         { 0, Variation::lowRate, 0x376e2d999d516a92ull, 0xe4580c3cba16514cull },
         { 1, Variation::modulated, 0x990799d3cb17cbfcull, 0x990799d3cb17cbfcull },
         { 1, Variation::random, 0xff94a962b2623e67ull, 0x52f3d3482bd16245ull },
-        { 1, Variation::dryRandom, 0xd99a22bc8351f001ull, 0x2cf9f4a7ef2d9f4aull },
+        { 1, Variation::noShaping, 0xc79bfced4f0ad36full, 0x82e917125abe83e2ull },
         { 1, Variation::lowRate, 0x3112e93e185ee9c2ull, 0xd8892e9b2b82a39cull },
         { 2, Variation::modulated, 0x5dc2fe5deea0a6f3ull, 0x5dc2fe5deea0a6f3ull },
         { 2, Variation::random, 0xbb3f7ad2a729f253ull, 0x57869253f4e20f59ull },
-        { 2, Variation::dryRandom, 0xb82577f18b0f4e70ull, 0x32b70db04c88df81ull },
+        { 2, Variation::noShaping, 0x995659c347a8634aull, 0xa79ce3ee59a8dec3ull },
         { 2, Variation::lowRate, 0x3dc7c2e483fb8504ull, 0x14b93cccb96c1b23ull },
         { 3, Variation::modulated, 0x431400cb90537d30ull, 0x431400cb90537d30ull },
         { 3, Variation::random, 0x8ecda182f4016c8full, 0x52bb397146e2bdc1ull },
-        { 3, Variation::dryRandom, 0x365d356c2ab3f627ull, 0xc91200f094b30da9ull },
+        { 3, Variation::noShaping, 0xae439b964d0abc68ull, 0x58f071bf8c68c92aull },
         { 3, Variation::lowRate, 0xcfc793be4a2d7fb0ull, 0xe86993dda327272dull },
         { 4, Variation::modulated, 0xc0de73bc2430fae3ull, 0xc0de73bc2430fae3ull },
         { 4, Variation::random, 0x68ae4ac2a3d4458eull, 0xfac2c7b05bd115a6ull },
-        { 4, Variation::dryRandom, 0x01202a61f82ed3dbull, 0x6c9b1bc60744a8faull },
+        { 4, Variation::noShaping, 0xee8192b1104b59a6ull, 0x2e031521cdfd1282ull },
         { 4, Variation::lowRate, 0x79c3f9a84dc9f9f5ull, 0xa65de6f8c4dc8696ull },
         { 5, Variation::modulated, 0xec188bc903b0a57cull, 0xec188bc903b0a57cull },
         { 5, Variation::random, 0xd1317bb6f2e427a6ull, 0xc70e6ef2f7db0fbfull },
-        { 5, Variation::dryRandom, 0xba2e143d0afed6beull, 0xf55a483badac6f29ull },
+        { 5, Variation::noShaping, 0x7b5f9bad0ae2627bull, 0x9caea85ce66a80ecull },
         { 5, Variation::lowRate, 0xa2b4d58797db3583ull, 0x5ebcd46b1038d361ull },
     };
 
