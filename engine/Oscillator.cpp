@@ -14,6 +14,39 @@ void Oscillator::setSampleRate (float newSampleRate) noexcept
     setFrequency (frequency);
 }
 
+#if QUORVELLE_HAS_SSE2
+template <bool someStopped>
+void Oscillator::addHarmonic (int k, const float* angles, const double* counts, double* sums, int n) noexcept
+{
+    const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
+    const __m128d amplitude = _mm_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
+    const __m128d index = _mm_set1_pd ((double) k);
+    const __m128d negativeZero = _mm_set1_pd (-0.0);
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const __m128 harmonicAngles = _mm_mul_ps (_mm_load_ps (angles + i), h);
+
+        for (int half = 0; half < 2; ++half)
+        {
+            const __m128 twoAngles = half == 0 ? harmonicAngles : _mm_movehl_ps (harmonicAngles, harmonicAngles);
+            double* const sum = sums + i + 2 * half;
+
+            __m128d term = _mm_mul_pd (amplitude, fastSine (_mm_cvtps_pd (twoAngles)));
+
+            if constexpr (someStopped)
+            {
+                // -0.0 leaves a sum, a zero's sign included, exactly as it is.
+                const __m128d below = _mm_cmplt_pd (index, _mm_load_pd (counts + i + 2 * half));
+                term = _mm_or_pd (_mm_and_pd (below, term), _mm_andnot_pd (below, negativeZero));
+            }
+
+            _mm_store_pd (sum, _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (term, _mm_load_pd (sum)))));
+        }
+    }
+}
+#endif
+
 void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 {
     // In pieces, so the per-sample values fit on the stack; a multiple of four.
@@ -31,7 +64,7 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
     for (int start = 0; start < n; start += pieceSize)
     {
         const int length = n - start < pieceSize ? n - start : pieceSize;
-        int mostHarmonics = 0;
+        int fewestHarmonics = numOddHarmonics, mostHarmonics = 0;
 
         // The phase runs on from sample to sample; each sum needs only its own angle.
         for (int i = 0; i < length; ++i)
@@ -47,6 +80,7 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
             clamped[i] = frequency;
             angles[i] = (float) ((phase + phase) * 3.141592653589793);
             counts[i] = (double) count;
+            fewestHarmonics = count < fewestHarmonics ? count : fewestHarmonics;
             mostHarmonics = count > mostHarmonics ? count : mostHarmonics;
             phase += (double) phaseIncrement;
 
@@ -57,8 +91,7 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 #if QUORVELLE_HAS_SSE2
         // Harmonic by harmonic across the piece, four samples at a time: each sample's sum still
         // takes its terms in order, but the sums of different samples no longer wait for each
-        // other. A sample adds -0.0 for each harmonic beyond its count, which leaves its sum, a
-        // zero's sign included, exactly as it is. The padding up to a multiple of four is unused.
+        // other. The padding up to a multiple of four is unused.
         const int padded = (length + 3) & ~3;
 
         for (int i = length; i < padded; ++i)
@@ -70,30 +103,13 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
         for (int i = 0; i < padded; i += 2)
             _mm_store_pd (sums + i, _mm_setzero_pd());
 
-        const __m128d negativeZero = _mm_set1_pd (-0.0);
+        // Every sample takes the harmonics below the smallest count; above it, each sample only
+        // those below its own.
+        for (int k = 0; k < fewestHarmonics; ++k)
+            addHarmonic<false> (k, angles, counts, sums, padded);
 
-        for (int k = 0; k < mostHarmonics; ++k)
-        {
-            const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
-            const __m128d amplitude = _mm_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
-            const __m128d index = _mm_set1_pd ((double) k);
-
-            for (int i = 0; i < padded; i += 4)
-            {
-                const __m128 harmonicAngles = _mm_mul_ps (_mm_load_ps (angles + i), h);
-
-                for (int half = 0; half < 2; ++half)
-                {
-                    const __m128 twoAngles = half == 0 ? harmonicAngles : _mm_movehl_ps (harmonicAngles, harmonicAngles);
-                    double* const sum = sums + i + 2 * half;
-
-                    const __m128d term = _mm_mul_pd (amplitude, fastSine (_mm_cvtps_pd (twoAngles)));
-                    const __m128d below = _mm_cmplt_pd (index, _mm_load_pd (counts + i + 2 * half));
-                    const __m128d kept = _mm_or_pd (_mm_and_pd (below, term), _mm_andnot_pd (below, negativeZero));
-                    _mm_store_pd (sum, _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (kept, _mm_load_pd (sum)))));
-                }
-            }
-        }
+        for (int k = fewestHarmonics; k < mostHarmonics; ++k)
+            addHarmonic<true> (k, angles, counts, sums, padded);
 
         for (int i = 0; i < length; ++i)
             out[start + i] = (float) sums[i];
