@@ -359,6 +359,8 @@ void DrumVoice::renderSamples (float* buffer, int count)
     float cachedIntensity = -1.0f;
     float brightness = 0.0f;
     float cachedCutoff = -1.0f;
+    float cachedPitchC = -1.0f;
+    float frequencyC = 0.0f;
 
     // Working copies: the compiler may keep them in registers across the calls below, which it
     // could not do for members reachable through this.
@@ -443,8 +445,17 @@ void DrumVoice::renderSamples (float* buffer, int count)
         {
             osc1.process (fundamentals, firstOsc, length);
 
+            // The second pitch stands still whenever the first does.
             for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency (pitches[i] + offsetC);
+            {
+                if (pitches[i] != cachedPitchC)
+                {
+                    cachedPitchC = pitches[i];
+                    frequencyC = noteToFrequency (cachedPitchC + offsetC);
+                }
+
+                frequencies[i] = frequencyC;
+            }
 
             osc2.process (frequencies, sources, length);
 
