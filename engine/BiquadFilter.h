@@ -56,6 +56,26 @@ public:
     */
     void updateCoefficients() noexcept;
 
+    /** One set of the five coefficients. */
+    struct Design
+    {
+        float b0, b1, b2, a1, a2;
+    };
+
+    /** The coefficients in force. */
+    Design getDesign() const noexcept { return { b0, b1, b2, a1, a2 }; }
+
+    /** Puts a set of coefficients in force, as if it had been designed here; the settings and
+        the history stay. */
+    void setDesign (const Design& design) noexcept
+    {
+        b0 = design.b0;
+        b1 = design.b1;
+        b2 = design.b2;
+        a1 = design.a1;
+        a2 = design.a2;
+    }
+
     /** Clears the history; the coefficients stay. */
     void reset() noexcept;
 

@@ -38,21 +38,6 @@ inline float clampUnit (float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
-
-/** A biquad's five coefficients, kept for one sample. */
-struct FilterDesign
-{
-    float b0, b1, b2, a1, a2;
-
-    void applyTo (BiquadFilter& filter) const
-    {
-        filter.b0 = b0;
-        filter.b1 = b1;
-        filter.b2 = b2;
-        filter.a1 = a1;
-        filter.a2 = a2;
-    }
-};
 } // namespace
 
 DrumVoice::DrumVoice (int voiceNumber)
@@ -351,16 +336,15 @@ void DrumVoice::renderSamples (float* buffer, int count)
     float lfoSmoothed = 0.0f;
     float feedback = feedbackSample;
 
-    // The powers and the tone filters' coefficients are recomputed only when their inputs change
-    // (the pitch stands still without sweep or LFO, the brightness without LFO to filter). The
-    // starting values lie outside what the inputs can be, so the first sample computes them all.
+    // The powers are recomputed only when their inputs change (the pitch stands still without
+    // sweep or LFO, the brightness without LFO to filter). The starting values lie outside what
+    // the inputs can be, so the first sample computes them all.
     float cachedPitch = -1.0f;
     float f0 = 0.0f;
-    float cachedIntensity = -1.0f;
-    float brightness = 0.0f;
-    float cachedCutoff = -1.0f;
     float cachedPitchC = -1.0f;
     float frequencyC = 0.0f;
+    float cachedIntensity = -1.0f;
+    float brightness = 0.0f;
 
     // Working copies: the compiler may keep them in registers across the calls below, which it
     // could not do for members reachable through this.
@@ -376,7 +360,8 @@ void DrumVoice::renderSamples (float* buffer, int count)
     float pitches[pieceSize], levels[pieceSize], noises[pieceSize], clicks[pieceSize];
     float fundamentals[pieceSize], brightnesses[pieceSize];
     float sources[pieceSize], frequencies[pieceSize], firstOsc[pieceSize];
-    FilterDesign tone1Designs[pieceSize], tone2Designs[pieceSize];
+    float cutoffs[pieceSize];
+    BiquadFilter::Design tone1Designs[pieceSize], tone2Designs[pieceSize];
 
     for (int start = 0; start < count; start += pieceSize)
     {
@@ -500,7 +485,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
                 sources[i] = noises[i];
         }
 
-        // The layers and the tone filters' designs: no sample here waits for another.
+        // The layers and the tone filters' cutoffs: no sample here waits for another.
         for (int i = 0; i < length; ++i)
         {
             const float n = noises[i];
@@ -518,29 +503,28 @@ void DrumVoice::renderSamples (float* buffer, int count)
             sources[i] = source;
 
             const float level = levels[i];
-            auto cutoff = (float) ((double) (brightnesses[i] * (std::sqrt (level) * level * cutoffScale))
-                                   + (double) fundamentals[i] * 1.5 + 80.0);
-            if (cutoff > 18500.0f)
-                cutoff = 18500.0f;
+            const auto cutoff = (float) ((double) (brightnesses[i] * (std::sqrt (level) * level * cutoffScale))
+                                         + (double) fundamentals[i] * 1.5 + 80.0);
+            cutoffs[i] = cutoff > 18500.0f ? 18500.0f : cutoff;
+        }
 
-            if (cutoff != cachedCutoff)
-            {
-                cachedCutoff = cutoff;
-                tone1.cutoffHz = cutoff;
-                tone2.cutoffHz = (float) ((double) cutoff * 1.05);
-                tone1.updateCoefficients();
-                tone2.updateCoefficients();
-            }
-
-            tone1Designs[i] = { tone1.b0, tone1.b1, tone1.b2, tone1.a1, tone1.a2 };
-            tone2Designs[i] = { tone2.b0, tone2.b1, tone2.b2, tone2.a1, tone2.a2 };
+        // The tone filters' designs, one per sample: the cutoff moves with the level on every
+        // sample, and designing them apart from the filtering lets the designs overlap.
+        for (int i = 0; i < length; ++i)
+        {
+            tone1.cutoffHz = cutoffs[i];
+            tone2.cutoffHz = (float) ((double) cutoffs[i] * 1.05);
+            tone1.updateCoefficients();
+            tone2.updateCoefficients();
+            tone1Designs[i] = tone1.getDesign();
+            tone2Designs[i] = tone2.getDesign();
         }
 
         // The filters, each design in force for its own sample.
         for (int i = 0; i < length; ++i)
         {
-            tone1Designs[i].applyTo (tone1);
-            tone2Designs[i].applyTo (tone2);
+            tone1.setDesign (tone1Designs[i]);
+            tone2.setDesign (tone2Designs[i]);
             const float toned = tone2.processSample (tone1.processSample (sources[i]));
             buffer[start + i] = output.processSample (toned * levels[i]);
         }

@@ -84,7 +84,6 @@ private:
         fundamental's angle w in radians, rounded to float after each term. */
     float harmonicSum (float w, float hz) const noexcept;
 
-
 #if QUORVELLE_HAS_SSE2
     /** Adds harmonic 2k + 1 to the first n sums (n a multiple of four) at their angles, each sum
         rounded to float; with someStopped, only to the sums whose count is above k. */
