@@ -14,10 +14,10 @@ void Oscillator::setSampleRate (float newSampleRate) noexcept
     setFrequency (frequency);
 }
 
-#if QUORVELLE_HAS_SSE2
 template <bool someStopped>
 void Oscillator::addHarmonic (int k, const float* angles, const double* counts, double* sums, int n) noexcept
 {
+#if QUORVELLE_HAS_SSE2
     const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
     const __m128d amplitude = _mm_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
     const __m128d index = _mm_set1_pd ((double) k);
@@ -44,8 +44,14 @@ void Oscillator::addHarmonic (int k, const float* angles, const double* counts, 
             _mm_store_pd (sum, _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (term, _mm_load_pd (sum)))));
         }
     }
-}
+#else
+    const auto h = (float) (2 * k + 1);
+
+    for (int i = 0; i < n; ++i)
+        if (! someStopped || (double) k < counts[i])
+            sums[i] = (double) (float) (oddHarmonicAmplitude[(std::size_t) k] * fastSine ((double) (h * angles[i])) + sums[i]);
 #endif
+}
 
 void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 {
@@ -88,7 +94,6 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
                 phase -= 1.0;
         }
 
-#if QUORVELLE_HAS_SSE2
         // Harmonic by harmonic across the piece, four samples at a time: each sample's sum still
         // takes its terms in order, but the sums of different samples no longer wait for each
         // other. The padding up to a multiple of four is unused.
@@ -100,8 +105,8 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
             counts[i] = 0.0;
         }
 
-        for (int i = 0; i < padded; i += 2)
-            _mm_store_pd (sums + i, _mm_setzero_pd());
+        for (int i = 0; i < padded; ++i)
+            sums[i] = 0.0;
 
         // Every sample takes the harmonics below the smallest count; above it, each sample only
         // those below its own.
@@ -112,13 +117,6 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
             addHarmonic<true> (k, angles, counts, sums, padded);
 
         for (int i = 0; i < length; ++i)
-            out[start + i] = (float) sums[i];
-#else
-        for (int i = 0; i < length; ++i)
-            out[start + i] = harmonicSum (angles[i], clamped[i]);
-#endif
-
-        for (int i = 0; i < length; ++i)
-            out[start + i] = slew (out[start + i], clamped[i]);
+            out[start + i] = slew ((float) sums[i], clamped[i]);
     }
 }

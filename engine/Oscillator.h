@@ -84,12 +84,11 @@ private:
         fundamental's angle w in radians, rounded to float after each term. */
     float harmonicSum (float w, float hz) const noexcept;
 
-#if QUORVELLE_HAS_SSE2
-    /** Adds harmonic 2k + 1 to the first n sums (n a multiple of four) at their angles, each sum
-        rounded to float; with someStopped, only to the sums whose count is above k. */
+    /** Adds harmonic 2k + 1 to the first n sums (n a multiple of four, the arrays 16-byte
+        aligned) at their angles, each sum rounded to float; with someStopped, only to the sums
+        whose count is above k. */
     template <bool someStopped>
     static void addHarmonic (int k, const float* angles, const double* counts, double* sums, int n) noexcept;
-#endif
 
     /** Limits the step from lastOutput to a thousandth of hz and makes the result the new
         lastOutput. */
