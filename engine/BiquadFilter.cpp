@@ -49,22 +49,22 @@ void BiquadFilter::reset() noexcept
 
 void BiquadFilter::updatePeakOrShelfCoefficients (float k, float kk, float kOverQ) noexcept
 {
-    // Peak and shelves: a boost form, and for a cut its exact inverse with the same |gain|. The
-    // coefficients are divided by the normaliser rather than multiplied by its reciprocal, and
-    // the gain enters Q's term as A * (K / Q), so at 0 dB they are exactly the pass-through
-    // coefficients b0 = 1, b1 = a1, b2 = a2.
+    // Peak and shelves: a boost form, and for a cut its exact inverse with the same |gain|: the
+    // cut swaps the boost's numerator and denominator. Each polynomial is multiplied by the
+    // reciprocal of the leading denominator term, in single precision, as every stored preset
+    // has always been heard.
     const float a = std::pow (10.0f, std::abs (gainDb) / 20.0f);
     const bool boost = gainDb >= 0.0f;
 
-    // Numerator and denominator polynomials of the boost form; the cut form swaps them.
+    // Numerator and denominator polynomials of the boost form.
     float num0, num1, num2, den0, den1, den2;
 
     if (type == peak)
     {
-        const float aKOverQ = a * kOverQ;
-        num0 = 1.0f + aKOverQ + kk;
+        const float aOverQTimesK = (a / q) * k;
+        num0 = 1.0f + aOverQTimesK + kk;
         num1 = 2.0f * (kk - 1.0f);
-        num2 = 1.0f - aKOverQ + kk;
+        num2 = 1.0f - aOverQTimesK + kk;
         den0 = 1.0f + kOverQ + kk;
         den1 = 2.0f * (kk - 1.0f);
         den2 = 1.0f - kOverQ + kk;
@@ -98,11 +98,12 @@ void BiquadFilter::updatePeakOrShelfCoefficients (float k, float kk, float kOver
         std::swap (num2, den2);
     }
 
-    b0 = num0 / den0;
-    b1 = num1 / den0;
-    b2 = num2 / den0;
-    a1 = den1 / den0;
-    a2 = den2 / den0;
+    const float normaliser = 1.0f / den0;
+    b0 = num0 * normaliser;
+    b1 = num1 * normaliser;
+    b2 = num2 * normaliser;
+    a1 = den1 * normaliser;
+    a2 = den2 * normaliser;
 }
 
 float BiquadFilter::getMagnitude (float hz) const noexcept

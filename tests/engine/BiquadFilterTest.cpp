@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -147,8 +150,14 @@ TEST (BiquadFilter, StopBandsRejectDeeply)
 
 TEST (BiquadFilter, PeakAndShelvesAtZeroDecibelsHavePassThroughCoefficients)
 {
+    // The shelves' numerator and denominator are the same float polynomial at 0 dB, so the
+    // design is exactly b0 = 1, b1 = a1, b2 = a2. The peak forms its gain term as (A / Q) * K and
+    // its damping as K / Q; at A = 1 these round alike for most settings but may differ by one
+    // step, so its pass-through holds to the last place only.
     for (const int type : { BiquadFilter::peak, BiquadFilter::lowShelf, BiquadFilter::highShelf })
     {
+        const auto tolerance = type == BiquadFilter::peak ? 2.0f * std::numeric_limits<float>::epsilon() : 0.0f;
+
         for (const float cutoff : { 10.0f, 90.0f, 1234.5f, 4000.0f, 15000.0f })
         {
             for (const float q : { 0.1f, 0.707f, 3.3f })
@@ -156,10 +165,11 @@ TEST (BiquadFilter, PeakAndShelvesAtZeroDecibelsHavePassThroughCoefficients)
                 for (const float rate : { 48000.0f, 192000.0f })
                 {
                     const auto filter = makeFilter (type, cutoff, q, 0.0f, rate);
+                    const auto where = std::string (typeName (type)) + " " + std::to_string (cutoff) + " Hz, Q " + std::to_string (q) + ", " + std::to_string (rate);
 
-                    EXPECT_EQ (filter.b0, 1.0f) << typeName (type) << " " << cutoff << " Hz, Q " << q << ", " << rate;
-                    EXPECT_EQ (filter.b1, filter.a1) << typeName (type) << " " << cutoff << " Hz, Q " << q << ", " << rate;
-                    EXPECT_EQ (filter.b2, filter.a2) << typeName (type) << " " << cutoff << " Hz, Q " << q << ", " << rate;
+                    EXPECT_NEAR (filter.b0, 1.0f, tolerance) << where;
+                    EXPECT_EQ (filter.b1, filter.a1) << where;
+                    EXPECT_NEAR (filter.b2, filter.a2, tolerance) << where;
                 }
             }
         }
