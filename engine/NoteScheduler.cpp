@@ -105,6 +105,12 @@ void NoteScheduler::dispatch (int note, float velocity)
     onNote (voice, note, velocity);
 }
 
+float NoteScheduler::freeStepMs (float speedValue) noexcept
+{
+    // 50 to 1020 ms on an exponential curve, in single precision (1/9 as a float).
+    return (std::pow (10.0f, speedValue) - 1.0f) * 0.111111112f * 970.0f + 50.0f;
+}
+
 void NoteScheduler::setSpeed (float value)
 {
     speedValue = value;
@@ -117,8 +123,6 @@ void NoteScheduler::setSpeed (float value)
     }
     else
     {
-        // 50 to 1020 ms on an exponential curve, in single precision (1/9 as a float).
-        const auto ms = (std::pow (10.0f, value) - 1.0f) * 0.111111112f * 970.0f + 50.0f;
-        stepSamples = (int) ((double) ms * 0.001 * sampleRate);
+        stepSamples = (int) ((double) freeStepMs (value) * 0.001 * sampleRate);
     }
 }

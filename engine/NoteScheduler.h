@@ -55,6 +55,10 @@ public:
     */
     void setSpeed (float value);
 
+    /** The step length in milliseconds of a free-running (unsynced) arpeggio at the normalised
+        ArpSpeed: 50 ms at 0, 1020 ms at 1, rounded at every step in single precision. */
+    static float freeStepMs (float speedValue) noexcept;
+
     std::vector<HeldNote> heldNotes;        ///< in order of arrival; capacity reserved up front
     int lastVoice = 0;                      ///< voice of the last dispatched note
     int sampleRate = 48000;                 ///< rate that step lengths are computed at

@@ -70,19 +70,20 @@ namespace
         return juce::String (hz / 1000.0, 1) + " kHz";
     }
 
-    // The free-running delay time in milliseconds for a time value of 0 to 0.8; the stereo
-    // delay turns a time value into milliseconds with the same formula.
     juce::String delayTimeText (double timeValue)
     {
-        const auto t = (float) timeValue;
-        const auto ms = (std::pow (10.0f, 2.0f * t) - 1.0f) * oneNinetyNinth * 970.0f + 30.0f;
-        return juce::String ((int) ms) + " ms";
+        return juce::String ((int) freeDelayTimeMs ((float) timeValue)) + " ms";
     }
 
     const char* word (bool condition, const char* whenTrue, const char* whenFalse)
     {
         return condition ? whenTrue : whenFalse;
     }
+}
+
+float freeDelayTimeMs (float timeValue) noexcept
+{
+    return (std::pow (10.0f, 2.0f * timeValue) - 1.0f) * oneNinetyNinth * 970.0f + 30.0f;
 }
 
 double convertParameterValue (double value, int index)

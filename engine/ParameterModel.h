@@ -24,6 +24,12 @@ extern const char* const parameterNames[numParameters];
 */
 double convertParameterValue (double value, int index);
 
+/** The free-running delay time in milliseconds for a delay time value of 0 to 0.8 (30 ms at 0,
+    82 ms at 0.4, 410.3 ms at 0.8), rounded at every step in single precision. The stereo delay
+    and the time texts share it, so what a user reads is what the echo does.
+*/
+float freeDelayTimeMs (float timeValue) noexcept;
+
 /** The text a host shows for a parameter at the normalised value, e.g. "C", "81%", "10.08 Hz",
     "-17.0dB", "6.9 kHz" or "82 ms". An index outside 0 to 50 gives the value with two decimals.
 

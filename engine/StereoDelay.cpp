@@ -1,6 +1,7 @@
 #include "engine/StereoDelay.h"
 
 #include "engine/NoteValue.h"
+#include "engine/ParameterModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +9,6 @@
 namespace
 {
 constexpr int secondsPerLine = 10;
-
-// The free time in milliseconds for a time value, rounded at every step in single precision
-// exactly as the parameter's text does it, so the text and the echo agree.
-float freeTimeMs (float time) noexcept
-{
-    return (std::pow (10.0f, 2.0f * time) - 1.0f) * 0.0101010101f * 970.0f + 30.0f;
-}
 } // namespace
 
 StereoDelay::StereoDelay()
@@ -113,7 +107,7 @@ double StereoDelay::timeToSamples (float time) const noexcept
         return NoteValue::fromNormalised (time).toSamples (sampleRate,
                                                            NoteValue::wholeBeatsPerMinute (bpm));
 
-    return (double) freeTimeMs (time) * 0.001 * sampleRate;
+    return (double) freeDelayTimeMs (time) * 0.001 * sampleRate;
 }
 
 void StereoDelay::setTimes (float left, float right) noexcept
@@ -160,5 +154,5 @@ juce::String StereoDelay::getTimeText (bool right) const
     if (sync)
         return NoteValue::fromNormalised (time).toString();
 
-    return juce::String ((int) freeTimeMs (time)) + " ms";
+    return juce::String ((int) freeDelayTimeMs (time)) + " ms";
 }

@@ -2,9 +2,8 @@
 
 #include "engine/NoteScheduler.h"
 #include "engine/NoteValue.h"
+#include "engine/ParameterModel.h"
 #include "engine/StereoDelay.h"
-
-#include <cmath>
 
 void EngineReadout::publishArpeggiator (const NoteScheduler& scheduler) noexcept
 {
@@ -26,9 +25,7 @@ juce::String EngineReadout::getArpSpeedText() const
     if (arpSync.load (std::memory_order_relaxed))
         return NoteValue::fromNormalised (speed).toString();
 
-    // The free step length in single precision, as the scheduler computes it.
-    const auto ms = (std::pow (10.0f, speed) - 1.0f) * 0.111111112f * 970.0f + 50.0f;
-    return juce::String ((int) ms) + " ms";
+    return juce::String ((int) NoteScheduler::freeStepMs (speed)) + " ms";
 }
 
 juce::String EngineReadout::getDelayTimeText (bool right) const
@@ -38,7 +35,5 @@ juce::String EngineReadout::getDelayTimeText (bool right) const
     if (delaySync.load (std::memory_order_relaxed))
         return NoteValue::fromNormalised (time).toString();
 
-    // The free delay time in single precision, as the stereo delay computes it.
-    const auto ms = (std::pow (10.0f, 2.0f * time) - 1.0f) * 0.0101010101f * 970.0f + 30.0f;
-    return juce::String ((int) ms) + " ms";
+    return juce::String ((int) freeDelayTimeMs (time)) + " ms";
 }

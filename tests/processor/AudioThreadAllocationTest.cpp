@@ -105,7 +105,9 @@ TEST_F (AudioThreadAllocationTest, TheAudioCallbackAllocatesNothingWhateverItIsG
         EXPECT_EQ (watch.count(), 0) << "round " << round;
 
         if (round == 0)
+        {
             EXPECT_EQ (processor.scheduler.heldNotes.size(), 256u - 5u) << "256 held, less the five 40s released";
+        }
     }
 
     EXPECT_EQ (processor.getMidiLearnController (2), 74);
