@@ -6,6 +6,8 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 /** A window peer that exists only in memory: it lets a component count as showing so that it
@@ -67,6 +69,7 @@ struct ButtonState
     bool enabled, focused, highlighted, down;
     juce::Colour expected;
     juce::Rectangle<float> bounds;
+    std::optional<juce::Colour> background {}; // the look's button colour unless given
 };
 } // namespace
 
@@ -122,7 +125,8 @@ TEST (CustomLookAndFeel, FillsTextButtonsFlatWithSmallCorners)
 {
     // The accent (208, 90, 39) has HSB saturation 0.8125: times 0.9 it becomes (208, 102, 56),
     // times 1.3 it is capped at 1, (208, 63, 0). A pressed button lays black at alpha 51 over
-    // it, a hovered one black at alpha 13 (the accent is brighter than half).
+    // it, a hovered one black at alpha 13 (the accent is brighter than half). Over a colour
+    // darker than half, such as the dark grey (40, 40, 40), the overlay is white instead.
     const ButtonState cases[] = {
         { "rest", 100, 25, true, false, false, false, juce::Colour (208, 102, 56), { 0.5f, 0.5f, 99.0f, 24.0f } },
         { "focused", 100, 25, true, true, false, false, juce::Colour (208, 63, 0), { 0.5f, 0.5f, 99.0f, 24.0f } },
@@ -130,6 +134,9 @@ TEST (CustomLookAndFeel, FillsTextButtonsFlatWithSmallCorners)
         { "down", 100, 25, true, false, false, true, juce::Colour (165, 81, 44), { 0.5f, 0.5f, 99.0f, 24.0f } },
         { "hovered", 100, 25, true, false, true, false, juce::Colour (196, 96, 52), { 0.5f, 0.5f, 99.0f, 24.0f } },
         { "one pixel", 1, 1, true, false, false, false, juce::Colour (208, 102, 56), { 0.5f, 0.5f, 0.0f, 0.0f } },
+        { "dark at rest", 100, 25, true, false, false, false, juce::Colour (40, 40, 40), { 0.5f, 0.5f, 99.0f, 24.0f }, Palette::darkGrey },
+        { "dark down", 100, 25, true, false, false, true, juce::Colour (83, 83, 83), { 0.5f, 0.5f, 99.0f, 24.0f }, Palette::darkGrey },
+        { "dark hovered", 100, 25, true, false, true, false, juce::Colour (51, 51, 51), { 0.5f, 0.5f, 99.0f, 24.0f }, Palette::darkGrey },
     };
 
     for (const auto& c : cases)
@@ -150,7 +157,8 @@ TEST (CustomLookAndFeel, FillsTextButtonsFlatWithSmallCorners)
 
         RecordingContext context;
         juce::Graphics g (context);
-        laf.drawButtonBackground (g, button, laf.findColour (juce::TextButton::buttonColourId), c.highlighted, c.down);
+        laf.drawButtonBackground (g, button, c.background.value_or (laf.findColour (juce::TextButton::buttonColourId)),
+                                  c.highlighted, c.down);
 
         ASSERT_EQ (context.fills.size(), 1u);
         EXPECT_EQ (describe (context.fills[0].colour), describe (c.expected));
