@@ -1,6 +1,8 @@
 #include "ProcessorTestSupport.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -30,6 +32,85 @@ TEST_F (AudioCallbackTest, RendersOneExtraSampleFirstThenExactlyTheBlockAt48kHz)
     render (512);
     EXPECT_EQ (renderedSinceArpeggioStart(), 2049 + 2048);
     EXPECT_EQ (processor.resamplerL.numBuffered, 1);
+}
+
+TEST_F (AudioCallbackTest, At44100HzLaterBlocksRender2229Or2230AsTheReadPositionCarriesItsFraction)
+{
+    // 512 host samples span 2229 + 17/147 internal ones. The first block renders one sample
+    // ahead (2230); from then on each block renders what its pull consumed, and the carried
+    // fraction adds up to one more sample in the 9th and the 18th following block.
+    processor.prepareToPlay (44100.0, 512);
+    render (512, midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0));
+    ASSERT_EQ (renderedSinceArpeggioStart(), 2230);
+
+    for (int block = 1; block <= 18; ++block)
+    {
+        const auto before = renderedSinceArpeggioStart();
+        render (512);
+        EXPECT_EQ (renderedSinceArpeggioStart() - before, block % 9 == 0 ? 2230 : 2229) << "following block " << block;
+    }
+}
+
+TEST_F (AudioCallbackTest, WhenTheResamplersAlreadyHoldTheBlockNothingIsRenderedAndItsMidiWaits)
+{
+    // Above 192 kHz a one-sample block needs a new internal sample only every second block;
+    // samples already waiting in the resamplers can serve a whole block at any rate. Either
+    // way the block's events are handled after the (empty) rendering loop, the block is
+    // served from what is buffered, and the note starts with the next block that renders.
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int blockSize, waiting, blocksBefore, waitingAfter;
+        float lastSample;
+    };
+
+    const Case cases[] = {
+        { "second one-sample block at 384000 Hz", 384000.0, 1, 0, 1, 0, 0.0f },
+        { "4000 filtered ones waiting at 44100 Hz", 44100.0, 512, 4000, 0, 1771, 0.9573169f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QuorvelleAudioProcessor fresh;
+        fresh.prepareToPlay (c.sampleRate, c.blockSize);
+
+        const std::vector<float> ones ((size_t) c.waiting, 1.0f);
+        fresh.resamplerL.pushSamples (ones.data(), c.waiting);
+        fresh.resamplerR.pushSamples (ones.data(), c.waiting);
+
+        juce::AudioBuffer<float> buffer (2, c.blockSize);
+        juce::MidiBuffer noMidi;
+
+        for (int i = 0; i < c.blocksBefore; ++i)
+            fresh.processBlock (buffer, noMidi);
+
+        ASSERT_GE (fresh.resamplerL.numBuffered, (int) (c.blockSize * (192000.0 / c.sampleRate) + 1.0)) << "need of 0 or less";
+
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), std::numeric_limits<float>::quiet_NaN(), c.blockSize);
+
+        auto midi = midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        fresh.processBlock (buffer, midi);
+
+        EXPECT_TRUE (midi.isEmpty());
+        EXPECT_EQ (fresh.scheduler.heldNotes.size(), 1u) << "the note was handled";
+        EXPECT_FALSE (fresh.scheduler.running) << "but nothing was rendered after it";
+        EXPECT_EQ (fresh.resamplerL.numBuffered, c.waitingAfter) << "nothing pushed, the block pulled";
+        EXPECT_EQ (fresh.resamplerR.numBuffered, c.waitingAfter);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < c.blockSize; ++i)
+                ASSERT_FALSE (std::isnan (buffer.getSample (channel, i))) << "channel " << channel << " sample " << i;
+
+            EXPECT_NEAR (buffer.getSample (channel, c.blockSize - 1), c.lastSample, 1.0e-5f) << "channel " << channel;
+        }
+
+        fresh.processBlock (buffer, midi);
+        EXPECT_TRUE (fresh.scheduler.running);
+    }
 }
 
 TEST_F (AudioCallbackTest, HandsEachEventOverBeforeTheFirstChunkWhoseMidiLimitReachesIt)
