@@ -54,6 +54,18 @@ protected:
 
     juce::String programName()  { return processor->getProgramName (0); }
 
+    /** Every file below the temporary home, by full path, sorted. */
+    juce::StringArray allFiles() const
+    {
+        juce::StringArray paths;
+
+        for (const auto& file : home.folder.findChildFiles (juce::File::findFiles, true, "*"))
+            paths.add (file.getFullPathName());
+
+        paths.sort (false);
+        return paths;
+    }
+
     InputDialog& saveDialog()
     {
         return *dynamic_cast<InputDialog*> (overlay().content);
@@ -188,6 +200,44 @@ TEST_F (PresetBrowserTest, APresetGoneSinceTheMenuOpenedLoadsNothingButTheCatego
     EXPECT_EQ (processor->getCurrentPresetCategory(), "Kicks");
 }
 
+TEST_F (PresetBrowserTest, APresetGoneOrRenamedSinceTheMenuOpenedLetsTheChosenIndexLoadWhateverNowStandsThere)
+{
+    const struct
+    {
+        const char* removed;
+        const char* renamedTo; // null: the file is deleted
+        int chosenIndex;
+        const char* loaded;
+    } cases[] {
+        { "A", nullptr, 1, "C" },  // B was at index 1; C moved up into it
+        { "B", "0B", 1, "A" } };   // the renamed file sorts first and pushes A to index 1
+
+    for (const auto& c : cases)
+    {
+        home.productFolder().getChildFile ("Presets/Kicks").deleteRecursively();
+
+        for (auto name : { "A", "B", "C" })
+            writePreset ("Kicks", name);
+
+        processor->changeProgramName (0, "-----");
+        processor->setCurrentPresetCategory ("");
+
+        pressOn (presetLabel());
+        const auto file = presetFile ("Kicks", c.removed);
+
+        if (c.renamedTo != nullptr)
+            file.moveFileTo (presetFile ("Kicks", c.renamedTo));
+        else
+            file.deleteFile();
+
+        desktop.lastMenu().onResult (100000 + c.chosenIndex);
+
+        EXPECT_EQ (programName(), c.loaded) << c.removed << " gone, index " << c.chosenIndex;
+        EXPECT_EQ (presetLabel().getText(), c.loaded);
+        EXPECT_EQ (processor->getCurrentPresetCategory(), "Kicks");
+    }
+}
+
 TEST_F (PresetBrowserTest, ArrowsStepThroughTheCategoryWrappingAndFallBackToTheFirstPreset)
 {
     for (auto name : { "A", "B", "C" })
@@ -237,6 +287,21 @@ TEST_F (PresetBrowserTest, BeforeAnyLoadFromTheMenuTheArrowsAddressThePresetsFol
 
     writePreset ("", "Loose");
     clickArrow (false);
+    EXPECT_EQ (programName(), "Loose");
+}
+
+TEST_F (PresetBrowserTest, BeforeAnyLoadFromTheMenuDeleteRemovesTheProgramsFileInThePresetsFolderItself)
+{
+    const auto inCategory = writePreset ("Kicks", "Loose");
+    const auto atTop = writePreset ("", "Loose");
+    ASSERT_EQ (atTop, home.productFolder().getChildFile ("Presets/Loose.xml"));
+    ASSERT_EQ (processor->getCurrentPresetCategory(), "");
+
+    processor->changeProgramName (0, "Loose");
+    choose (1);
+
+    EXPECT_FALSE (atTop.exists());
+    EXPECT_TRUE (inCategory.existsAsFile());
     EXPECT_EQ (programName(), "Loose");
 }
 
@@ -321,6 +386,27 @@ TEST_F (PresetBrowserTest, SaveNamesTheProgramRecordsTheCategoryAndWritesTheFile
     clickArrow (true);
     EXPECT_EQ (programName(), "My Snare");
     EXPECT_FLOAT_EQ (parameterValue (tune), 0.75f);
+}
+
+TEST_F (PresetBrowserTest, SavingUnderANameThatCouldLeaveTheCategoryWritesNoFileButStillNamesTheProgram)
+{
+    writePreset ("Kicks", "A");
+    const auto filesBefore = allFiles();
+
+    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash" })
+    {
+        processor->changeProgramName (0, "-----");
+        processor->setCurrentPresetCategory ("");
+
+        choose (100999);
+        answerSaveDialog (name, "Save");
+
+        EXPECT_FALSE (overlay().isVisible()) << name;
+        EXPECT_EQ (allFiles(), filesBefore) << name;
+        EXPECT_EQ (programName(), name);
+        EXPECT_EQ (presetLabel().getText(), juce::String (name).toUpperCase());
+        EXPECT_EQ (processor->getCurrentPresetCategory(), "Kicks") << name;
+    }
 }
 
 TEST_F (PresetBrowserTest, CancelOrAClickBesideTheDialogSavesNothing)
