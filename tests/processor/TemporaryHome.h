@@ -44,8 +44,10 @@ public:
         return file;
     }
 
+    // CTest runs tests in parallel processes: a name that is merely free at this moment could be
+    // taken by another process too, so every home gets a name of its own.
     const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("quorvelle-home", "", false) };
+                                  .getChildFile ("quorvelle-home-" + juce::Uuid().toDashedString()) };
 
 private:
     juce::String previousHome;
