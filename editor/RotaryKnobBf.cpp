@@ -1,31 +1,16 @@
 #include "editor/RotaryKnobBf.h"
 
-RotaryKnobBf::RotaryKnobBf()
-{
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 25);
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setRange (0.0, 1.0, 0.0);
-}
+#include "editor/KnobPointer.h"
+
+RotaryKnobBf::RotaryKnobBf() = default;
 
 RotaryKnobBf::~RotaryKnobBf() = default;
-
-void RotaryKnobBf::mouseEnter (const juce::MouseEvent& event)
-{
-    isHovered = true;
-    juce::Slider::mouseEnter (event);
-}
-
-void RotaryKnobBf::mouseExit (const juce::MouseEvent& event)
-{
-    isHovered = false;
-    juce::Slider::mouseExit (event);
-}
 
 void RotaryKnobBf::paint (juce::Graphics& g)
 {
     const auto pi = juce::MathConstants<double>::pi;
     const auto t = strokeThickness;
-    const auto p = (getValue() - getMinimum()) / (getMaximum() - getMinimum());
+    const auto p = getValueProportion();
 
     auto track = juce::Colour ((juce::uint8) 102, (juce::uint8) 102, (juce::uint8) 102, (juce::uint8) 117);
     auto value = juce::Colour (208, 90, 39);
@@ -45,7 +30,6 @@ void RotaryKnobBf::paint (juce::Graphics& g)
     const auto ringRadius = arcRadius - 3.0 * t;
 
     const auto valueAngle = (1.5 * p - 0.75) * pi;
-    const auto pointerRotation = ((1.5 - 2.0 * t / 300.0) * p - (0.25 - t / 300.0)) * pi;
 
     const juce::PathStrokeType stroke ((float) t);
     juce::Path path;
@@ -66,11 +50,7 @@ void RotaryKnobBf::paint (juce::Graphics& g)
     path.addEllipse ((float) (c - ringRadius), (float) (c - ringRadius), (float) (2.0 * ringRadius), (float) (2.0 * ringRadius));
     g.strokePath (path, stroke);
 
-    // The pointer lies at 9 o'clock from the ring's outer edge inwards and is turned into place.
     path.clear();
-    path.addLineSegment ({ (float) (c - ringRadius - t / 2.0 + t / 100.0), (float) c,
-                           (float) (c - ringRadius + 10.0), (float) c },
-                         (float) t);
-    path.applyTransform (juce::AffineTransform::rotation ((float) pointerRotation, (float) c, (float) c));
+    addKnobPointer (path, c, ringRadius, t, p);
     g.fillPath (path);
 }

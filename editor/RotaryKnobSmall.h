@@ -1,23 +1,18 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/HoverSlider.h"
 
 /** The small rotary knob: a ring and a pointer, brightened while the mouse is over it. Values
     change by vertical drags over the range 0 to 1. */
-class RotaryKnobSmall : public juce::Slider
+class RotaryKnobSmall : public HoverSlider
 {
 public:
     RotaryKnobSmall();
     ~RotaryKnobSmall() override;
 
-    void mouseEnter (const juce::MouseEvent& event) override;
-    void mouseExit (const juce::MouseEvent& event) override;
-
     /** Draws the pointer turned to the value, then the ring over it. */
     void paint (juce::Graphics& g) override;
 
-    /** True while the mouse is over the knob. */
-    bool isHovered = false;
     /** Line width of the ring and the pointer; it also sets the radius and the pointer's
         travel. */
     double strokeThickness = 3.0;

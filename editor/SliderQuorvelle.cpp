@@ -5,29 +5,13 @@
 SliderQuorvelle::SliderQuorvelle()
 {
     capImage = juce::ImageFileFormat::loadFrom (BinaryData::Fader_png, (size_t) BinaryData::Fader_pngSize);
-
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 25);
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setRange (0.0, 1.0, 0.0);
 }
 
 SliderQuorvelle::~SliderQuorvelle() = default;
 
-void SliderQuorvelle::mouseEnter (const juce::MouseEvent& event)
-{
-    isHovered = true;
-    juce::Slider::mouseEnter (event);
-}
-
-void SliderQuorvelle::mouseExit (const juce::MouseEvent& event)
-{
-    isHovered = false;
-    juce::Slider::mouseExit (event);
-}
-
 void SliderQuorvelle::paint (juce::Graphics& g)
 {
-    const auto p = (getValue() - getMinimum()) / (getMaximum() - getMinimum());
+    const auto p = getValueProportion();
 
     const float top = 20.0f;
     const float bottom = (float) getHeight() - 28.0f;
