@@ -1,12 +1,10 @@
 #include "editor/AboutDialog.h"
 
-#include <BinaryData.h>
+#include "editor/EmbeddedFonts.h"
 
 AboutDialog::AboutDialog()
 {
-    titleLabel.setFont (juce::Font (juce::Typeface::createSystemTypefaceFor (
-                            BinaryData::OpenSansLight_ttf, (size_t) BinaryData::OpenSansLight_ttfSize))
-                            .withHeight (24.0f));
+    titleLabel.setFont (EmbeddedFonts::light (24.0f));
     titleLabel.setText (juce::String (JucePlugin_Name) + " " + JucePlugin_VersionString
                             + "\nDesigned by " + JucePlugin_Manufacturer,
                         juce::sendNotificationAsync);

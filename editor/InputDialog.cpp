@@ -1,8 +1,7 @@
 #include "editor/InputDialog.h"
 
+#include "editor/EmbeddedFonts.h"
 #include "editor/Palette.h"
-
-#include <BinaryData.h>
 
 InputDialog::InputDialog()
 {
@@ -46,18 +45,14 @@ void InputDialog::paint (juce::Graphics& g)
     RoundedPanel::paint (g);
 
     g.setColour (Palette::accent.withAlpha (0.7f));
-    g.setFont (juce::Font (juce::Typeface::createSystemTypefaceFor (
-                   BinaryData::OpenSansLight_ttf, (size_t) BinaryData::OpenSansLight_ttfSize))
-                   .withHeight (24.0f));
+    g.setFont (EmbeddedFonts::light (24.0f));
     g.drawFittedText (title, juce::Rectangle<int> (10, 10, getWidth() - 20, 50),
                       juce::Justification::centredTop, 3, 0.0f);
 }
 
 void InputDialog::resized()
 {
-    textEditor.setFont (juce::Font (juce::Typeface::createSystemTypefaceFor (
-                            BinaryData::OpenSansRegular_ttf, (size_t) BinaryData::OpenSansRegular_ttfSize))
-                            .withHeight (16.0f));
+    textEditor.setFont (EmbeddedFonts::regular (16.0f));
     textEditor.setBounds (getWidth() / 2 - 200, 70, 400, 25);
 
     const auto n = buttons.size();

@@ -1,6 +1,6 @@
 #include "editor/LabelButton.h"
 
-#include <BinaryData.h>
+#include "editor/EmbeddedFonts.h"
 
 LabelButton::LabelButton()
     : juce::Button ({})
@@ -27,9 +27,7 @@ void LabelButton::mouseExit (const juce::MouseEvent&)
 
 void LabelButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    g.setFont (juce::Font (juce::Typeface::createSystemTypefaceFor (
-                   BinaryData::OpenSansLight_ttf, (size_t) BinaryData::OpenSansLight_ttfSize))
-                   .withHeight (24.0f));
+    g.setFont (EmbeddedFonts::light (24.0f));
     g.setColour (findColour (juce::Label::textColourId, false).withAlpha (isHovered ? 0.9f : 0.7f));
     g.drawText (getButtonText(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, true);
 }
