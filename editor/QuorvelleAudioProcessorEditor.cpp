@@ -1,6 +1,7 @@
 #include "QuorvelleAudioProcessorEditor.h"
 
 #include "editor/DesktopAccess.h"
+#include "editor/EmbeddedFonts.h"
 #include "editor/Palette.h"
 #include "editor/PresetBrowser.h"
 #include "editor/UiScale.h"
@@ -56,6 +57,15 @@ namespace
         { 365, 866, 50, 60, 28 }, { 668, 866, 50, 60, 34 }, { 743, 866, 50, 60, 35 },
         { 1418, 866, 50, 60, 47 } };
 
+    /** Places each control of a row by its entry in the row's table; a table of another
+        length than its row does not compile. */
+    template <typename Control, size_t size, typename Place>
+    void placeEach (std::array<Control, size>& controls, const Placement (&placements)[size], Place&& place)
+    {
+        for (size_t i = 0; i < size; ++i)
+            place (controls[i], placements[i]);
+    }
+
     // The Tune fader is drawn out over 800 pixels for fine tuning; the framework's 250 serves
     // every other slider but the mode dial.
     constexpr int tuneDragSensitivity = 800;
@@ -65,13 +75,6 @@ namespace
     constexpr int leftAboutRight = 449, leftAboutBottom = 140;
     constexpr int rightAboutLeft = 1150, rightAboutRight = 1489, rightAboutBottom = 115;
     constexpr int scaleCornerSize = 40;
-
-    juce::Font makeRegularFont (float height)
-    {
-        return juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::OpenSansRegular_ttf,
-                                                                    (size_t) BinaryData::OpenSansRegular_ttfSize))
-            .withHeight (height);
-    }
 }
 
 QuorvelleAudioProcessorEditor::QuorvelleAudioProcessorEditor (QuorvelleAudioProcessor& p)
@@ -90,15 +93,15 @@ QuorvelleAudioProcessorEditor::QuorvelleAudioProcessorEditor (QuorvelleAudioProc
 
     pluginSettings.load();
 
-    valueReadoutLabel.setFont (makeRegularFont (36.0f));
+    valueReadoutLabel.setFont (EmbeddedFonts::regular (36.0f));
     valueReadoutLabel.setText (" ", juce::sendNotification);
     valueReadoutLabel.setJustificationType (juce::Justification::centredRight);
     valueReadoutLabel.setColour (juce::Label::textColourId, Palette::dimWhite);
     valueReadoutLabel.setBounds (1090, 994, 400, 40);
     addAndMakeVisible (valueReadoutLabel);
 
-    presetNameLabel.setFont (makeRegularFont (36.0f));
-    presetNameLabel.setText (audioProcessor.getProgramName (0).toUpperCase(), juce::sendNotification);
+    presetNameLabel.setFont (EmbeddedFonts::regular (36.0f));
+    updatePresetNameLabel();
     presetNameLabel.setJustificationType (juce::Justification::centred);
     presetNameLabel.setColour (juce::Label::textColourId, Palette::dimWhite);
     presetNameLabel.setBounds (525, 994, 480, 40);
@@ -117,36 +120,31 @@ QuorvelleAudioProcessorEditor::QuorvelleAudioProcessorEditor (QuorvelleAudioProc
     previousPresetButton.onClick = [this] { loadPreviousPreset(); };
     nextPresetButton.onClick = [this] { loadNextPreset(); };
 
-    placeSlider (modeDial, modeDialPlacement.bounds(), modeDialPlacement.parameterIndex);
-
-    for (size_t i = 0; i < faders.size(); ++i)
+    const auto slider = [this] (juce::Slider& control, const Placement& place)
     {
-        if (i == 0)
-            faders[i].setMouseDragSensitivity (tuneDragSensitivity);
+        placeSlider (control, place.bounds(), place.parameterIndex);
+    };
+    const auto button = [this] (juce::Button& control, const Placement& place)
+    {
+        placeButton (control, place.bounds(), place.parameterIndex);
+    };
 
-        placeSlider (faders[i], faderPlacements[i].bounds(), faderPlacements[i].parameterIndex);
-    }
-
-    for (size_t i = 0; i < switches.size(); ++i)
-        placeButton (switches[i], switchPlacements[i].bounds(), switchPlacements[i].parameterIndex);
-
-    for (size_t i = 0; i < lights.size(); ++i)
-        placeLight (lights[i], lightPlacements[i].bounds());
-
+    slider (modeDial, modeDialPlacement);
+    faders[0].setMouseDragSensitivity (tuneDragSensitivity);
+    placeEach (faders, faderPlacements, slider);
+    placeEach (switches, switchPlacements, button);
+    placeEach (lights, lightPlacements, [this] (LightIndicator& light, const Placement& place)
+    {
+        placeLight (light, place.bounds());
+    });
     lights[1].bipolar = true;
+    placeEach (largeKnobs, largeKnobPlacements, slider);
+    placeEach (smallKnobs, smallKnobPlacements, slider);
 
-    for (size_t i = 0; i < largeKnobs.size(); ++i)
-        placeSlider (largeKnobs[i], largeKnobPlacements[i].bounds(), largeKnobPlacements[i].parameterIndex);
+    for (auto& verticalSwitch : verticalSwitches)
+        verticalSwitch.isVertical = true;
 
-    for (size_t i = 0; i < smallKnobs.size(); ++i)
-        placeSlider (smallKnobs[i], smallKnobPlacements[i].bounds(), smallKnobPlacements[i].parameterIndex);
-
-    for (size_t i = 0; i < verticalSwitches.size(); ++i)
-    {
-        verticalSwitches[i].isVertical = true;
-        placeButton (verticalSwitches[i], verticalSwitchPlacements[i].bounds(),
-                     verticalSwitchPlacements[i].parameterIndex);
-    }
+    placeEach (verticalSwitches, verticalSwitchPlacements, button);
 
     aboutDialog.setBounds (0, 0, 550, 180);
     overlay.setContent (aboutDialog);
@@ -404,24 +402,11 @@ void QuorvelleAudioProcessorEditor::showAboutDialog()
 //==============================================================================
 void QuorvelleAudioProcessorEditor::openPresetMenu()
 {
-    juce::Component::SafePointer<QuorvelleAudioProcessorEditor> safeThis (this);
-
+    // The menu drops its result once this editor, its owner, is gone.
     showPresetMenu (audioProcessor, customLookAndFeel,
-                    [safeThis] (const juce::String& category, const juce::String&)
-                    {
-                        if (safeThis != nullptr)
-                            safeThis->recordLoadedPresetCategory (category);
-                    },
-                    [safeThis] (const juce::String& category)
-                    {
-                        if (safeThis != nullptr)
-                            safeThis->showSavePresetDialog (category);
-                    },
-                    [safeThis]
-                    {
-                        if (safeThis != nullptr)
-                            safeThis->deleteCurrentPreset();
-                    },
+                    [this] (const juce::String& category, const juce::String&) { recordLoadedPresetCategory (category); },
+                    [this] (const juce::String& category) { showSavePresetDialog (category); },
+                    [this] { deleteCurrentPreset(); },
                     *this);
 }
 
