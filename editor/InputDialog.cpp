@@ -18,17 +18,17 @@ void InputDialog::show (const juce::String& newTitle, const juce::StringArray& b
                         ResultCallback callback)
 {
     title = newTitle;
-    onResult = callback;
+    onResult = std::move (callback);
 
     buttons.clear();
 
     for (int i = 0; i < buttonLabels.size(); ++i)
     {
         auto* button = buttons.add (new juce::TextButton (buttonLabels[i]));
-        button->onClick = [this, callback, i]
+        button->onClick = [this, i]
         {
-            if (callback)
-                callback (textEditor.getText(), i);
+            if (onResult)
+                onResult (textEditor.getText(), i);
         };
         addAndMakeVisible (button);
     }
