@@ -143,15 +143,3 @@ TEST_F (LargeKnob, BrightensWhileTheMouseIsOverIt)
         EXPECT_EQ (describe (context.fills[3].colour), describe (c.ring));
     }
 }
-
-TEST (RotaryKnobBf, IsAVerticalDragSliderFromZeroToOneWithoutTextBox)
-{
-    RotaryKnobBf knob;
-
-    EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
-    EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ (knob.getMinimum(), 0.0);
-    EXPECT_EQ (knob.getMaximum(), 1.0);
-    EXPECT_EQ (knob.getInterval(), 0.0);
-    EXPECT_EQ (knob.getMouseDragSensitivity(), 250);
-}

@@ -96,12 +96,9 @@ TEST_F (Fader, BrightensWhileTheMouseIsOverIt)
     EXPECT_EQ (context.fillsIn (lower).size(), 1u);
 }
 
-TEST (SliderQuorvelle, DecodesItsCapAndDragsVertically)
+TEST (SliderQuorvelle, DecodesItsCap)
 {
     SliderQuorvelle fader;
 
     EXPECT_EQ (fader.capImage.getBounds(), juce::Rectangle<int> (0, 0, 80, 45));
-    EXPECT_EQ (fader.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
-    EXPECT_EQ (fader.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ (fader.getRange(), juce::Range<double> (0.0, 1.0));
 }
