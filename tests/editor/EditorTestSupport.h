@@ -4,6 +4,7 @@
 #include "editor/QuorvelleAudioProcessorEditor.h"
 #include "processor/PluginSettings.h"
 #include "processor/QuorvelleAudioProcessor.h"
+#include "tests/editor/WidgetTestSupport.h"
 #include "tests/processor/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -164,13 +165,7 @@ protected:
     /** A mouse event at (x, y) in component's own coordinates, as the framework delivers it. */
     static juce::MouseEvent mouseEventAt (juce::Component& component, int x, int y)
     {
-        const juce::Point<float> position ((float) x, (float) y);
-        const auto now = juce::Time::getCurrentTime();
-
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false };
+        return ::mouseEventAt (component, { (float) x, (float) y });
     }
 
     /** Presses on component (the editor itself, a control or a label) at (x, y). */

@@ -33,7 +33,6 @@ public:
 
     std::vector<Fill> fills;
     std::vector<DrawnImage> images;
-    std::vector<juce::AffineTransform> addedTransforms;
     std::vector<Glyph> glyphs;
 
     /** What fillAll covers. */
@@ -48,7 +47,6 @@ public:
 
     void addTransform (const juce::AffineTransform& t) override
     {
-        addedTransforms.push_back (t);
         state().transform = t.followedBy (state().transform);
     }
 
