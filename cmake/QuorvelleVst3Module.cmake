@@ -1,10 +1,6 @@
 # The VST3 module's own layer over the framework's client: our GetPluginFactory serves the
 # framework's classes and adds the plug-in compatibility class (vst3/). On Windows the module also
 # gets its version resource and a module-definition file that fixes its export directory.
-if(NOT TARGET Quorvelle_VST3)
-    return()
-endif()
-
 # The framework's client is compiled through vst3/FrameworkVst3Client.cpp, which keeps its factory
 # entry point internal; its own translation unit must not be compiled a second time.
 set_source_files_properties(
@@ -97,7 +93,7 @@ endif()
 
 # The test host (tests/host) built for Windows and run under Wine against the Windows module. On
 # Windows the framework's VST3 hosting loads the DLL inside the bundle, so that is what it gets.
-if(CMAKE_CROSSCOMPILING AND QUORVELLE_WINDOWS_TESTS AND EXISTS "${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp")
+if(CMAKE_CROSSCOMPILING AND QUORVELLE_WINDOWS_TESTS)
     file(GLOB windows_host_sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/tests/host/*.cpp" "${PROJECT_SOURCE_DIR}/tests/host/*.h")
     juce_add_console_app(quorvelle_host_windows PRODUCT_NAME "Quorvelle Test Host")
