@@ -1,12 +1,10 @@
 // Draws the editor's pictures and writes them as PNG files:
-//     QuorvelleArtworkGenerator <output folder> <font folder> [<preview file>]
-// The font folder holds the four Open Sans files under the names the editor embeds them by. The
-// preview, when asked for, shows the panel with every widget in place, as the editor would.
+//     QuorvelleArtworkGenerator <output folder> <font folder>
+// The font folder holds the four Open Sans files under the names the editor embeds them by.
 // The same sources and fonts always give the same pictures, so the build can redraw them at will.
 
 #include "ArtworkStyle.h"
 #include "PanelArtwork.h"
-#include "PreviewArtwork.h"
 #include "WidgetArtwork.h"
 
 #include <iostream>
@@ -25,7 +23,7 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return png.writeImageToStream (image, stream) && stream.getStatus().wasOk();
 }
 
-int run (const juce::File& outputFolder, const juce::File& fontFolder, const juce::File& previewFile)
+int run (const juce::File& outputFolder, const juce::File& fontFolder)
 {
     artwork::Fonts fonts;
 
@@ -64,31 +62,21 @@ int run (const juce::File& outputFolder, const juce::File& fontFolder, const juc
         }
     }
 
-    if (previewFile != juce::File()
-        && ! writePng (artwork::drawPreview (fonts, panel, dial, dialShadow, faderCap, slideSwitch, verticalSwitch,
-                                             lampBase),
-                       previewFile))
-    {
-        std::cerr << "Cannot write " << previewFile.getFullPathName() << "\n";
-        return 1;
-    }
-
     return 0;
 }
 }
 
 int main (int argc, char* argv[])
 {
-    if (argc != 3 && argc != 4)
+    if (argc != 3)
     {
-        std::cerr << "Usage: QuorvelleArtworkGenerator <output folder> <font folder> [<preview file>]\n";
+        std::cerr << "Usage: QuorvelleArtworkGenerator <output folder> <font folder>\n";
         return 2;
     }
 
     // Relative paths are taken from the folder the program runs in.
     const auto here = juce::File::getCurrentWorkingDirectory();
-    const auto result = run (here.getChildFile (argv[1]), here.getChildFile (argv[2]),
-                             argc == 4 ? here.getChildFile (argv[3]) : juce::File());
+    const auto result = run (here.getChildFile (argv[1]), here.getChildFile (argv[2]));
 
     // Fonts and images hold the framework's singletons; let them go before the program ends.
     juce::DeletedAtShutdown::deleteAll();
