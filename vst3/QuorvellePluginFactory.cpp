@@ -14,35 +14,68 @@ namespace
 {
 constexpr auto compatibilityCategory = "Plugin Compatibility Class";
 
-template <typename Interface>
-Interface* queryFrameworkInterface (IPluginFactory* factory, const TUID interfaceId)
+PClassInfo2 compatibilityClassInfo()
 {
-    void* object = nullptr;
+    return PClassInfo2 (PluginCompatibility::classId,
+                        PClassInfo::kManyInstances,
+                        compatibilityCategory,
+                        JucePlugin_Name,
+                        0,
+                        "",
+                        JucePlugin_Manufacturer,
+                        JucePlugin_VersionString,
+                        kVstVersionString);
+}
 
-    if (factory != nullptr && factory->queryInterface (interfaceId, &object) == kResultOk)
-        return static_cast<Interface*> (object);
+void fillCompatibilityClassInfo (PClassInfo& info)
+{
+    const auto full = compatibilityClassInfo();
+    info = PClassInfo (full.cid, full.cardinality, full.category, full.name);
+}
 
-    return nullptr;
+void fillCompatibilityClassInfo (PClassInfo2& info)
+{
+    info = compatibilityClassInfo();
+}
+
+void fillCompatibilityClassInfo (PClassInfoW& info)
+{
+    info = PClassInfoW();
+    info.fromAscii (compatibilityClassInfo());
+}
+
+/** Class information of any of the three kinds: the framework answers for its own classes, the
+    compatibility class comes after them, and any other index is refused. */
+template <typename Info, typename Interface>
+tresult answerClassInfo (IPluginFactory3& framework,
+                         tresult (PLUGIN_API Interface::*frameworkAnswer) (int32, Info*),
+                         int32 index,
+                         Info* info)
+{
+    if (info == nullptr)
+        return kInvalidArgument;
+
+    const auto numFrameworkClasses = framework.countClasses();
+
+    if (index >= 0 && index < numFrameworkClasses)
+        return (framework.*frameworkAnswer) (index, info);
+
+    if (index != numFrameworkClasses)
+        return kInvalidArgument;
+
+    fillCompatibilityClassInfo (*info);
+    return kResultOk;
 }
 } // namespace
 
-QuorvellePluginFactory::QuorvellePluginFactory (IPluginFactory* frameworkFactory)
-    : framework (frameworkFactory),
-      framework2 (queryFrameworkInterface<IPluginFactory2> (frameworkFactory, IPluginFactory2_iid)),
-      framework3 (queryFrameworkInterface<IPluginFactory3> (frameworkFactory, IPluginFactory3_iid))
+QuorvellePluginFactory::QuorvellePluginFactory (IPluginFactory3* frameworkFactory)
+    : framework (frameworkFactory)
 {
 }
 
 QuorvellePluginFactory::~QuorvellePluginFactory()
 {
-    if (framework3 != nullptr)
-        framework3->release();
-
-    if (framework2 != nullptr)
-        framework2->release();
-
-    if (framework != nullptr)
-        framework->release();
+    framework->release();
 }
 
 tresult PLUGIN_API QuorvellePluginFactory::queryInterface (const TUID queriedIid, void** object)
@@ -57,10 +90,10 @@ tresult PLUGIN_API QuorvellePluginFactory::queryInterface (const TUID queriedIid
         return kResultOk;
     };
 
-    if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory3_iid) && framework3 != nullptr)
+    if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory3_iid))
         return offer (static_cast<IPluginFactory3*> (this));
 
-    if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory2_iid) && framework2 != nullptr)
+    if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory2_iid))
         return offer (static_cast<IPluginFactory2*> (this));
 
     if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory_iid)
@@ -96,74 +129,19 @@ int32 PLUGIN_API QuorvellePluginFactory::countClasses()
     return framework->countClasses() + 1;
 }
 
-bool QuorvellePluginFactory::isFrameworkClass (int32 index)
-{
-    return index >= 0 && index < framework->countClasses();
-}
-
-bool QuorvellePluginFactory::isCompatibilityClass (int32 index)
-{
-    return index == framework->countClasses();
-}
-
-PClassInfo2 QuorvellePluginFactory::compatibilityClassInfo()
-{
-    return PClassInfo2 (PluginCompatibility::classId,
-                        PClassInfo::kManyInstances,
-                        compatibilityCategory,
-                        JucePlugin_Name,
-                        0,
-                        "",
-                        JucePlugin_Manufacturer,
-                        JucePlugin_VersionString,
-                        kVstVersionString);
-}
-
 tresult PLUGIN_API QuorvellePluginFactory::getClassInfo (int32 index, PClassInfo* info)
 {
-    if (info == nullptr)
-        return kInvalidArgument;
-
-    if (isFrameworkClass (index))
-        return framework->getClassInfo (index, info);
-
-    if (! isCompatibilityClass (index))
-        return kInvalidArgument;
-
-    const auto full = compatibilityClassInfo();
-    *info = PClassInfo (full.cid, full.cardinality, full.category, full.name);
-    return kResultOk;
+    return answerClassInfo (*framework, &IPluginFactory::getClassInfo, index, info);
 }
 
 tresult PLUGIN_API QuorvellePluginFactory::getClassInfo2 (int32 index, PClassInfo2* info)
 {
-    if (info == nullptr || framework2 == nullptr)
-        return kInvalidArgument;
-
-    if (isFrameworkClass (index))
-        return framework2->getClassInfo2 (index, info);
-
-    if (! isCompatibilityClass (index))
-        return kInvalidArgument;
-
-    *info = compatibilityClassInfo();
-    return kResultOk;
+    return answerClassInfo (*framework, &IPluginFactory2::getClassInfo2, index, info);
 }
 
 tresult PLUGIN_API QuorvellePluginFactory::getClassInfoUnicode (int32 index, PClassInfoW* info)
 {
-    if (info == nullptr || framework3 == nullptr)
-        return kInvalidArgument;
-
-    if (isFrameworkClass (index))
-        return framework3->getClassInfoUnicode (index, info);
-
-    if (! isCompatibilityClass (index))
-        return kInvalidArgument;
-
-    *info = PClassInfoW();
-    info->fromAscii (compatibilityClassInfo());
-    return kResultOk;
+    return answerClassInfo (*framework, &IPluginFactory3::getClassInfoUnicode, index, info);
 }
 
 tresult PLUGIN_API QuorvellePluginFactory::createInstance (FIDString classId, FIDString interfaceId, void** object)
@@ -184,21 +162,22 @@ tresult PLUGIN_API QuorvellePluginFactory::createInstance (FIDString classId, FI
 
 tresult PLUGIN_API QuorvellePluginFactory::setHostContext (FUnknown* context)
 {
-    if (framework3 == nullptr)
-        return kNotImplemented;
-
-    return framework3->setHostContext (context);
+    return framework->setHostContext (context);
 }
 
 //==============================================================================
 /** The module's factory entry point: a new layer over the framework's factory at each call; the
-    framework keeps one factory for all of them. */
+    framework keeps one factory for all of them, and it implements every version of the factory
+    interface, so the layer holds it as the newest. */
 extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
     auto* frameworkFactory = quorvelleFrameworkPluginFactory();
+    void* framework3 = nullptr;
+    const auto answer = frameworkFactory->queryInterface (IPluginFactory3_iid, &framework3);
+    frameworkFactory->release();
 
-    if (frameworkFactory == nullptr)
+    if (answer != kResultOk)
         return nullptr;
 
-    return new QuorvellePluginFactory (frameworkFactory);
+    return new QuorvellePluginFactory (static_cast<IPluginFactory3*> (framework3));
 }

@@ -14,7 +14,7 @@ class QuorvellePluginFactory final : public Steinberg::IPluginFactory3
 public:
     /** Wraps the framework's factory, taking over the one reference that the caller holds to it;
         the wrapper itself starts with one reference held by the caller. */
-    explicit QuorvellePluginFactory (Steinberg::IPluginFactory* frameworkFactory);
+    explicit QuorvellePluginFactory (Steinberg::IPluginFactory3* frameworkFactory);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queriedIid, void** object) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
@@ -43,12 +43,6 @@ public:
 private:
     ~QuorvellePluginFactory();
 
-    bool isFrameworkClass (Steinberg::int32 index);
-    bool isCompatibilityClass (Steinberg::int32 index);
-    static Steinberg::PClassInfo2 compatibilityClassInfo();
-
-    Steinberg::IPluginFactory* framework = nullptr;
-    Steinberg::IPluginFactory2* framework2 = nullptr;
-    Steinberg::IPluginFactory3* framework3 = nullptr;
+    Steinberg::IPluginFactory3* framework;
     std::atomic<Steinberg::uint32> referenceCount { 1 };
 };
