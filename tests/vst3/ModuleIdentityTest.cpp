@@ -153,12 +153,15 @@ protected:
         ASSERT_TRUE (module->isOpen()) << "cannot load " << QUORVELLE_MODULE_PATH;
         factory.reset (module->getFactory());
         ASSERT_NE (factory, nullptr);
+        factory2 = query<IPluginFactory2> (factory.get(), IPluginFactory2_iid);
+        ASSERT_NE (factory2, nullptr);
         factory3 = query<IPluginFactory3> (factory.get(), IPluginFactory3_iid);
         ASSERT_NE (factory3, nullptr);
     }
 
     static LoadedModule* module;
     Owned<IPluginFactory> factory;
+    Owned<IPluginFactory2> factory2;
     Owned<IPluginFactory3> factory3;
 };
 
@@ -198,7 +201,7 @@ TEST_F (ModuleIdentity, ListsTheComponentTheControllerAndTheCompatibilityClassIn
         const auto& expected = expectedClasses[static_cast<size_t> (index)];
 
         PClassInfo2 info2;
-        ASSERT_EQ (factory3->getClassInfo2 (index, &info2), kResultOk);
+        ASSERT_EQ (factory2->getClassInfo2 (index, &info2), kResultOk);
         EXPECT_EQ (classIdText (info2.cid), expected.idText);
         EXPECT_EQ (info2.cardinality, 0x7FFFFFFF);
         EXPECT_STREQ (info2.category, expected.category);
