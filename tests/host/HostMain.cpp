@@ -14,14 +14,17 @@
 #include <iostream>
 #include <random>
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xlib.h>
+#endif
+
 namespace
 {
    #if JUCE_LINUX || JUCE_BSD
     // A bare X server (Xvfb) lacks atoms and extensions that desktop servers have. Xlib's own
     // error handler ends the process at the first protocol error, and a console program gets no
-    // handler from the framework, so the host installs one that reports and carries on. Xlib is
-    // loaded at run time, as the framework loads it, so the host needs no X headers to build.
-    int reportXError (void*, void*)
+    // handler from the framework, so the host installs one that reports and carries on.
+    int reportXError (Display*, XErrorEvent*)
     {
         std::cout << "    (an X protocol error was reported and ignored)" << std::endl;
         return 0;
@@ -29,16 +32,7 @@ namespace
 
     void installXErrorHandler()
     {
-        static juce::DynamicLibrary xlib;
-
-        if (! xlib.open ("libX11.so.6"))
-            return;
-
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (xlib.getFunction ("XSetErrorHandler")))
-            setHandler (reportXError);
+        XSetErrorHandler (reportXError);
     }
    #else
     void installXErrorHandler() {}
