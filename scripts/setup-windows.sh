@@ -16,7 +16,8 @@ set -euo pipefail
 exec 3>&1 1>&2
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cache_root="${QUORVELLE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle}/mingw-deps"
+source "$here/scripts/common.sh"
+cache_root="$quorvelle_cache_dir/mingw-deps"
 triple=x86_64-w64-mingw32
 
 QUORVELLE_SETUP_ONLY=1 bash "$here/scripts/setup.sh"

@@ -5,6 +5,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/common.sh"
 build_dir="${QUORVELLE_BUILD_DIR:-$here/build}"
 
 packages=(
@@ -34,8 +35,7 @@ fi
 # the older 1.x family without a Medium weight). It goes into a cache folder outside the source
 # tree that every build folder finds (resources/CMakeLists.txt looks in the same place).
 open_sans_version=0.4.2
-cache_dir="${QUORVELLE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle}"
-open_sans_prefix="$cache_dir/open-sans-$open_sans_version"
+open_sans_prefix="$quorvelle_cache_dir/open-sans-$open_sans_version"
 if [ ! -f "$open_sans_prefix/node_modules/@expo-google-fonts/open-sans/600SemiBold/OpenSans_600SemiBold.ttf" ]; then
     mkdir -p "$open_sans_prefix"
     npm install --prefix "$open_sans_prefix" --cache "$open_sans_prefix/.npm-cache" \

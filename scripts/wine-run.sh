@@ -18,7 +18,8 @@ find_wine_binary()
     command -v "$1" 2>/dev/null || echo "/usr/lib/wine/$1"
 }
 
-export WINEPREFIX="${QUORVELLE_WINE_PREFIX:-${QUORVELLE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvelle}/wine}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+export WINEPREFIX="${QUORVELLE_WINE_PREFIX:-$quorvelle_cache_dir/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko installer dialogs: the tests need neither.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
