@@ -178,3 +178,14 @@ juce::String parameterValueToText (float value, int index)
         default: return juce::String (a, 2);
     }
 }
+
+const double parameterDefaults[numParameters] = {
+    0.0, 0.5, 0.5,  0.5, 0.5, 0.0, 0.5, 0.5, 0.0, 0.5,  // Mode .. LfoWaveform
+    0.5, 0.82, 1.0, 0.0, 0.0,                           // SampleAndHold .. NotePitch
+    0.5, 0.5, 0.5,  0.5, 0.5, 0.5, 0.5, 0.5,            // XFreqB .. XFbE
+    0.0, 0.0, 0.5,  0.0, 0.0, 0.0, 0.0, 0.5,            // MatrixShFilter .. PitchBend
+    0.5, 0.5, 0.5,  0.5, 0.5,                           // ArpRepeat .. ArpActive
+    0.0, 0.0, 1.0,  0.0, 0.5, 0.5,                      // FxFold .. FxHigh
+    0.5, 0.5, 0.5,  0.5, 0.0, 0.0,                      // DelayLeft .. DelaySync
+    0.0, 0.0, 0.0                                       // PolyMode, RetriggerLfo, ClickMode
+};

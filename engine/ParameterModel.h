@@ -36,3 +36,8 @@ float freeDelayTimeMs (float timeValue) noexcept;
     Pure, but allocates the returned string.
 */
 juce::String parameterValueToText (float value, int index);
+
+/** The default normalised value of each parameter, in the same order as parameterIds. With these
+    the arpeggiator is on and synced to the tempo and the voices play in mono.
+*/
+extern const double parameterDefaults[numParameters];

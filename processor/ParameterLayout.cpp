@@ -1,16 +1,5 @@
 #include "processor/ParameterLayout.h"
 
-const float ParameterLayout::ParameterLayout::defaultValues[numParameters] = {
-    0.0f,  0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f,  // Mode .. LfoWaveform
-    0.5f,  0.82f, 1.0f, 0.0f, 0.0f,                              // SampleAndHold .. NotePitch
-    0.5f,  0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,             // XFreqB .. XFbE
-    0.0f,  0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f,             // MatrixShFilter .. PitchBend
-    0.5f,  0.5f, 0.5f, 0.5f, 0.5f,                               // ArpRepeat .. ArpActive
-    0.0f,  0.0f, 1.0f, 0.0f, 0.5f, 0.5f,                         // FxFold .. FxHigh
-    0.5f,  0.5f, 0.5f, 0.5f, 0.0f, 0.0f,                         // DelayLeft .. DelaySync
-    0.0f,  0.0f, 0.0f                                            // PolyMode, RetriggerLfo, ClickMode
-};
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -25,7 +14,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterIds[index], 1 },
                                                                       parameterNames[index],
                                                                       juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
-                                                                      ParameterLayout::defaultValues[index],
+                                                                      (float) parameterDefaults[index],
                                                                       attributes);
         parameter->addListener (&listener);
         layout.add (std::move (parameter));

@@ -13,10 +13,6 @@
 */
 struct ParameterLayout
 {
-    /** The default normalised value of each parameter, by index. With these the arpeggiator is
-        on and synced to the tempo and the voices play in mono. */
-    static const float defaultValues[numParameters];
-
     /** The text the host shows for parameter index at a normalised value, cut to its first
         maximumLength characters (empty when maximumLength is 0 or less). */
     static juce::String hostText (int index, float value, int maximumLength);

@@ -1,4 +1,5 @@
 #include "engine/DrumVoice.h"
+#include "engine/ParameterModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,6 @@ namespace
 {
 constexpr int chunk = 64;
 constexpr int notePeriod = internalSampleRate / 4 / chunk; // a note every quarter second
-
-// The parameters' defaults as the plug-in starts with them.
-constexpr double defaults[numParameters] = {
-    0.0, 0.5, 0.5, 0.5, 0.5, 0.0, 0.5, 0.5, 0.0, 0.5, 0.5, 0.82, 1.0, 0.0, 0.0, 0.5, 0.5,
-    0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 0.5, 0.5,
-    0.5, 0.5, 0.0, 0.0, 1.0, 0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0
-};
 
 /** Flushes denormals to zero for its lifetime, as the plug-in's audio callback does: decaying
     envelopes and filter tails would otherwise spend long stretches in slow denormal arithmetic. */
@@ -41,7 +35,7 @@ void renderVoice (benchmark::State& state)
     voice->prepare (internalSampleRate);
 
     for (int i = 0; i < numParameters; ++i)
-        voice->setParameter (i, defaults[i]);
+        voice->setParameter (i, parameterDefaults[i]);
 
     voice->setParameter (0, ((double) state.range (0) + 0.5) / 5.999);
 

@@ -1,6 +1,29 @@
 #include "ProcessorTestSupport.h"
 
-#include "processor/ParameterLayout.h"
+namespace
+{
+    /** The defaults written out independently of the table the plug-in builds from: 0.82 for
+        Output, 1 for Velocity and FxRedux, 0 for Mode, the switches and the amounts that start
+        off, 0.5 for every other parameter. */
+    float expectedDefault (int index)
+    {
+        switch (index)
+        {
+            case 11:
+                return 0.82f;
+
+            case 12: case 38:
+                return 1.0f;
+
+            case 0:  case 5:  case 8:  case 13: case 14: case 23: case 24: case 26: case 27:
+            case 28: case 29: case 36: case 37: case 39: case 46: case 47: case 48: case 49: case 50:
+                return 0.0f;
+
+            default:
+                return 0.5f;
+        }
+    }
+}
 
 using ProcessorLifecycleTest = ProcessorTest;
 
@@ -21,9 +44,9 @@ TEST_F (ProcessorLifecycleTest, PublishesTheFiftyOneParametersInTableOrderWithTh
         EXPECT_EQ (parameter->range.end, 1.0f);
         EXPECT_EQ (parameter->range.interval, 0.0001f);
         EXPECT_EQ (parameter->range.skew, 1.0f);
-        EXPECT_EQ (parameter->get(), ParameterLayout::defaultValues[index]) << parameterIds[index];
-        EXPECT_EQ (parameters[index]->getDefaultValue(), ParameterLayout::defaultValues[index]);
-        EXPECT_EQ (processor.getParameterValue (index), ParameterLayout::defaultValues[index]);
+        EXPECT_EQ (parameter->get(), expectedDefault (index)) << parameterIds[index];
+        EXPECT_EQ (parameters[index]->getDefaultValue(), expectedDefault (index));
+        EXPECT_EQ (processor.getParameterValue (index), expectedDefault (index));
     }
 
     EXPECT_EQ (processor.getParameterValue (11), 0.819999993f);
