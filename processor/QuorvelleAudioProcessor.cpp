@@ -1,6 +1,7 @@
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include "editor/QuorvelleAudioProcessorEditor.h"
+#include "processor/ParameterIndices.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginSettings.h"
 #include "processor/PresetFiles.h"
@@ -10,18 +11,6 @@
 
 namespace
 {
-    constexpr int arpRepeatIndex = 31;
-    constexpr int arpOctIndex = 32;
-    constexpr int arpSpeedIndex = 33;
-    constexpr int arpSyncIndex = 34;
-    constexpr int arpActiveIndex = 35;
-    constexpr int polyModeIndex = 48;
-    constexpr int lfoSpeedIndex = 7;
-    constexpr int lfo10xIndex = 28;
-    constexpr int delayLeftIndex = 42;
-    constexpr int delayRightIndex = 43;
-    constexpr int delaySyncIndex = 47;
-
     constexpr int maxVoiceRenderSamples = 128;
 
     constexpr juce::uint32 stateBlockMagic = 0x21324356; // "VC2!"
@@ -293,31 +282,31 @@ void QuorvelleAudioProcessor::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case arpRepeatIndex:
+        case ParameterIndex::arpRepeat:
             scheduler.repeats = (int) convertParameterValue (value, index);
             break;
 
-        case arpOctIndex:
+        case ParameterIndex::arpOct:
             scheduler.octaves = (int) convertParameterValue (value, index);
             break;
 
-        case arpSpeedIndex:
+        case ParameterIndex::arpSpeed:
             scheduler.setSpeed (value);
             readout.publishArpeggiator (scheduler);
             break;
 
-        case arpSyncIndex:
+        case ParameterIndex::arpSync:
             // Sync follows any value above 0, although the host text says "Off" below 0.5.
             scheduler.sync = value != 0.0f;
             scheduler.setSpeed (scheduler.speedValue);
             readout.publishArpeggiator (scheduler);
             break;
 
-        case arpActiveIndex:
+        case ParameterIndex::arpActive:
             scheduler.arpActive = value >= 0.5f;
             break;
 
-        case polyModeIndex:
+        case ParameterIndex::polyMode:
             scheduler.poly = value >= 0.5f;
             break;
 
@@ -325,7 +314,8 @@ void QuorvelleAudioProcessor::applyParameter (int index, float value)
             for (auto& voice : voices)
                 voice.setParameter (index, (double) value);
 
-            if (index == delayLeftIndex || index == delayRightIndex || index == delaySyncIndex)
+            if (index == ParameterIndex::delayLeft || index == ParameterIndex::delayRight
+                || index == ParameterIndex::delaySync)
                 readout.publishDelay (voices[0].delay);
 
             break;
@@ -353,17 +343,17 @@ juce::String QuorvelleAudioProcessor::getParameterDisplayText (int index, float 
 {
     switch (index)
     {
-        case lfoSpeedIndex:
+        case ParameterIndex::lfoSpeed:
         {
-            const auto multiplier = getParameterValue (lfo10xIndex) > 0.5f ? 10.0 : 1.0;
+            const auto multiplier = getParameterValue (ParameterIndex::lfo10x) > 0.5f ? 10.0 : 1.0;
             const auto hz = (float) (convertParameterValue (value, index) * multiplier);
             return juce::String (hz, hz >= 10.0f ? 1 : 2) + " Hz";
         }
 
-        case arpSpeedIndex:   return readout.getArpSpeedText();
-        case delayLeftIndex:  return readout.getDelayTimeText (false);
-        case delayRightIndex: return readout.getDelayTimeText (true);
-        default:              return parameterValueToText (value, index);
+        case ParameterIndex::arpSpeed:   return readout.getArpSpeedText();
+        case ParameterIndex::delayLeft:  return readout.getDelayTimeText (false);
+        case ParameterIndex::delayRight: return readout.getDelayTimeText (true);
+        default:                         return parameterValueToText (value, index);
     }
 }
 

@@ -2,6 +2,7 @@
 // sounding (poly). The counter "realtime" is the real-time factor: seconds of audio rendered
 // per second of processor time.
 
+#include "processor/ParameterIndices.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,9 +15,6 @@
 namespace
 {
     constexpr int blockSize = 512;
-    constexpr int arpActiveIndex = 35;
-    constexpr int polyModeIndex = 48;
-    constexpr int decayIndex = 2;
 
     void processBlockBenchmark (benchmark::State& state)
     {
@@ -24,9 +22,9 @@ namespace
         const auto poly = state.range (1) != 0;
 
         QuorvelleAudioProcessor processor;
-        processor.getParameters()[arpActiveIndex]->setValueNotifyingHost (0.0f);
-        processor.getParameters()[polyModeIndex]->setValueNotifyingHost (poly ? 1.0f : 0.0f);
-        processor.getParameters()[decayIndex]->setValueNotifyingHost (1.0f);
+        processor.getParameters()[ParameterIndex::arpActive]->setValueNotifyingHost (0.0f);
+        processor.getParameters()[ParameterIndex::polyMode]->setValueNotifyingHost (poly ? 1.0f : 0.0f);
+        processor.getParameters()[ParameterIndex::decay]->setValueNotifyingHost (1.0f);
         processor.prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (2, blockSize);

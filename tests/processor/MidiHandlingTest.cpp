@@ -128,7 +128,6 @@ TEST_F (MidiHandlingTest, OtherMessagesChangeNothing)
 
 TEST_F (MidiHandlingTest, LearningBindsTheNextControllerAndMovesTheParameterAtOnce)
 {
-    constexpr int decay = 2;
     processor.startMidiLearn (decay);
     EXPECT_EQ (processor.getMidiLearnParameter(), decay);
     EXPECT_TRUE (processor.getMidiLearnEntries().empty()) << "arming leaves the map alone";

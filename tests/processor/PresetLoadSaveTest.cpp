@@ -1,4 +1,5 @@
 #include "TemporaryHome.h"
+#include "processor/ParameterIndices.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ namespace
     {
         processor.apvts.getParameter (parameterIds[index])->setValueNotifyingHost (value);
     }
-
-    constexpr int decayIndex = 2;
 }
 
 TEST (PresetLoadSave, ConstructionLoadsTheDefaultPresetWhenItExists)
@@ -28,7 +27,7 @@ TEST (PresetLoadSave, ConstructionLoadsTheDefaultPresetWhenItExists)
     QuorvelleAudioProcessor processor;
 
     EXPECT_EQ (processor.getProgramName (0), "Berlin Club Kick");
-    EXPECT_FLOAT_EQ (processor.getParameterValue (decayIndex), 0.125f);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterIndex::decay), 0.125f);
     EXPECT_EQ (processor.getCurrentPresetCategory(), "");
 }
 
@@ -59,7 +58,7 @@ TEST (PresetLoadSave, LoadingAMissingFileChangesNothingButAnEmptyOneResetsTheVoi
 {
     TemporaryHome home;
     QuorvelleAudioProcessor processor;
-    setParameter (processor, decayIndex, 0.25f);
+    setParameter (processor, ParameterIndex::decay, 0.25f);
     processor.changeProgramName (0, "Current");
 
     EXPECT_FALSE (processor.loadPreset ("Kicks", "Missing"));
@@ -79,7 +78,7 @@ TEST (PresetLoadSave, LoadingAMissingFileChangesNothingButAnEmptyOneResetsTheVoi
 
         EXPECT_TRUE (processor.loadPreset ("Kicks", name));
         EXPECT_EQ (processor.getProgramName (0), "Current");
-        EXPECT_FLOAT_EQ (processor.getParameterValue (decayIndex), 0.25f);
+        EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterIndex::decay), 0.25f);
 
         // The reset reaches the voices through the audio thread, at its next block.
         processor.prepareToPlay (192000.0, 64);
@@ -105,7 +104,7 @@ TEST (PresetLoadSave, SavingWritesTheStateWithoutItsHeaderIntoANewCategoryFolder
 {
     TemporaryHome home;
     QuorvelleAudioProcessor processor;
-    setParameter (processor, decayIndex, 0.625f);
+    setParameter (processor, ParameterIndex::decay, 0.625f);
     processor.changeProgramName (0, "Deep Kick");
 
     processor.savePreset ("New Category", "Deep Kick");
@@ -164,11 +163,11 @@ TEST (PresetLoadSave, NamesThatCouldLeaveThePresetsFolderTouchNoFile)
     outside.replaceWithText (presetXml ("Outside", 0.9f));
 
     QuorvelleAudioProcessor processor;
-    setParameter (processor, decayIndex, 0.25f);
+    setParameter (processor, ParameterIndex::decay, 0.25f);
 
     EXPECT_FALSE (processor.loadPreset ("..", "x"));
     EXPECT_FALSE (processor.loadPreset ("Kicks", "../../x"));
-    EXPECT_FLOAT_EQ (processor.getParameterValue (decayIndex), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterIndex::decay), 0.25f);
 
     // A preset file may carry any stored name; saving under it must not escape either.
     home.writePresetFile ("Kicks/Evil.xml", presetXml ("../../x", 0.5f));

@@ -52,6 +52,21 @@ TEST_F (ProcessorLifecycleTest, PublishesTheFiftyOneParametersInTableOrderWithTh
     EXPECT_EQ (processor.getParameterValue (11), 0.819999993f);
 }
 
+TEST_F (ProcessorLifecycleTest, NamedParameterIndicesAddressTheParametersOfTheirNames)
+{
+    struct Case { int index; const char* id; };
+
+    const Case cases[] = {
+        { decay, "Decay" },         { lfoSpeed, "LfoSpeed" },     { lfo10x, "Lfo10x" },
+        { arpRepeat, "ArpRepeat" }, { arpOct, "ArpOct" },         { arpSpeed, "ArpSpeed" },
+        { arpSync, "ArpSync" },     { arpActive, "ArpActive" },   { delayLeft, "DelayLeft" },
+        { delayRight, "DelayRight" }, { delaySync, "DelaySync" }, { polyMode, "PolyMode" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_STREQ (parameterIds[c.index], c.id);
+}
+
 TEST_F (ProcessorLifecycleTest, StartsWithoutPresetsWithTheArpeggiatorOnAndSyncedAtADottedQuarter)
 {
     EXPECT_TRUE (processor.scheduler.arpActive.load());

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "processor/ParameterIndices.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+using namespace ParameterIndex;
 
 /** A processor with helpers to drive it as a host would, from the test's own thread. */
 class ProcessorTest : public testing::Test
 {
 protected:
-    static constexpr int arpRepeat = 31, arpOct = 32, arpSpeed = 33, arpSync = 34, arpActive = 35;
-    static constexpr int polyMode = 48;
-
     QuorvelleAudioProcessor processor;
 
     /** Sets a parameter as the editor or a host would (the change is handed to the engine at the
