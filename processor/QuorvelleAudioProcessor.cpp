@@ -7,7 +7,6 @@
 #include "processor/PresetFiles.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -442,9 +441,6 @@ void QuorvelleAudioProcessor::renderPass (float* left, float* right, int numSamp
     auto written = 0;
     auto midiLimit = 0;
 
-    float chunkL[maxVoiceRenderSamples];
-    float chunkR[maxVoiceRenderSamples];
-
     while (need > 0)
     {
         const auto count = std::min (need, maxChunkSamples);
@@ -452,10 +448,7 @@ void QuorvelleAudioProcessor::renderPass (float* left, float* right, int numSamp
 
         applyPendingChanges();
         processMidiUntil (firstSample + midiLimit);
-        renderVoices (chunkL, chunkR, count);
-
-        std::memcpy (blockBufferL.get() + written, chunkL, (size_t) count * sizeof (float));
-        std::memcpy (blockBufferR.get() + written, chunkR, (size_t) count * sizeof (float));
+        renderVoices (blockBufferL.get() + written, blockBufferR.get() + written, count);
 
         need -= count;
         written += count;
