@@ -54,8 +54,7 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
         parameters[(size_t) index] = apvts.getParameter (parameterIds[index]);
 
     // No other thread knows this processor yet, so every change below reaches the engine at once.
-    for (int index = 0; index < numParameters; ++index)
-        parameterValueChanged (index, getParameterValue (index));
+    refreshAllParameters();
 
     pluginSettings.load();
 
@@ -64,6 +63,7 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
     for (auto& voice : voices)
         voice.prepare (internalSampleRate);
 
+    // The step length routed above was worked out at the scheduler's initial rate.
     scheduler.sampleRate = internalSampleRate;
     scheduler.setSpeed (scheduler.speedValue);
 
