@@ -61,9 +61,6 @@ public:
             && ! isMessageThread (id);
     }
 
-    /** True while the calling thread is inside this owner's audio callback. */
-    bool isInsideCallback() const noexcept { return currentCallbackOwner == this; }
-
 private:
     // MessageManager::isThisTheMessageThread takes a mutex, which the audio thread must never
     // wait on; the message thread's id is read instead (it is set once, when the framework
