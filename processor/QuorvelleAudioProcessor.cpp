@@ -50,9 +50,6 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
     blockBufferR = std::make_unique<float[]> (blockBufferSize);
     programName = "-----";
 
-    for (int index = 0; index < numParameters; ++index)
-        parameters[(size_t) index] = apvts.getParameter (parameterIds[index]);
-
     // No other thread knows this processor yet, so every change below reaches the engine at once.
     refreshAllParameters();
 
@@ -335,7 +332,7 @@ void QuorvelleAudioProcessor::resetVoices()
 
 float QuorvelleAudioProcessor::getParameterValue (int index) const
 {
-    return parameters[(size_t) index]->getValue();
+    return getParameters().getUnchecked (index)->getValue();
 }
 
 juce::String QuorvelleAudioProcessor::getParameterDisplayText (int index, float value) const
@@ -625,7 +622,7 @@ void QuorvelleAudioProcessor::handleController (int controller, int value)
 
     midiLearnMap.forEachBoundParameter (controller, [this, normalised] (int parameterIndex)
     {
-        parameters[(size_t) parameterIndex]->setValueNotifyingHost (normalised);
+        getParameters().getUnchecked (parameterIndex)->setValueNotifyingHost (normalised);
     });
 }
 

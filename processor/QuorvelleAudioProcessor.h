@@ -194,7 +194,6 @@ private:
     juce::String programName;
     mutable std::mutex namesLock; // programName and currentPresetCategory; never the audio thread
 
-    std::array<juce::RangedAudioParameter*, numParameters> parameters {};
     juce::MidiBufferIterator nextMidiEvent, endOfMidi; // the block's events not handled yet
     AsyncCallback presetLabelRefresh;
 
