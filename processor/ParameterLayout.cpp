@@ -1,5 +1,16 @@
 #include "processor/ParameterLayout.h"
 
+namespace
+{
+    juce::String hostText (int index, float value, int maximumLength)
+    {
+        if (maximumLength <= 0)
+            return {};
+
+        return parameterValueToText (value, index).substring (0, maximumLength);
+    }
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -9,7 +20,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
         const auto attributes = juce::AudioParameterFloatAttributes()
                                     .withCategory (juce::AudioProcessorParameter::genericParameter)
                                     .withStringFromValueFunction ([index] (float value, int maximumLength)
-                                                                  { return ParameterLayout::hostText (index, value, maximumLength); });
+                                                                  { return hostText (index, value, maximumLength); });
 
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterIds[index], 1 },
                                                                       parameterNames[index],
@@ -21,12 +32,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
     }
 
     return layout;
-}
-
-juce::String ParameterLayout::hostText (int index, float value, int maximumLength)
-{
-    if (maximumLength <= 0)
-        return {};
-
-    return parameterValueToText (value, index).substring (0, maximumLength);
 }
