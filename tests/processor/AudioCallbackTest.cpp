@@ -7,30 +7,29 @@
 namespace
 {
     constexpr int dottedQuarterAt120 = 144000;
-}
 
-/** The arpeggiator's countdown, started by a note, tells exactly how many internal samples were
-    rendered from the chunk in which the note was handled to the end of the block. */
-class AudioCallbackTest : public ProcessorTest
-{
-protected:
-    int renderedSinceArpeggioStart() const
+    /** The arpeggiator's countdown, started by a note, tells exactly how many internal samples
+        were rendered from the chunk in which the note was handled to the end of the block; -1
+        while no arpeggio runs. */
+    int renderedSinceArpeggioStart (const QuorvelleAudioProcessor& processor)
     {
         return processor.scheduler.running ? dottedQuarterAt120 - processor.scheduler.countdown : -1;
     }
-};
+}
+
+using AudioCallbackTest = ProcessorTest;
 
 TEST_F (AudioCallbackTest, RendersOneExtraSampleFirstThenExactlyTheBlockAt48kHz)
 {
     processor.prepareToPlay (48000.0, 512);
 
     render (512, midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0));
-    EXPECT_EQ (renderedSinceArpeggioStart(), 2049);
+    EXPECT_EQ (renderedSinceArpeggioStart (processor), 2049);
     EXPECT_EQ (processor.resamplerL.numBuffered, 1);
     EXPECT_EQ (processor.resamplerR.numBuffered, 1);
 
     render (512);
-    EXPECT_EQ (renderedSinceArpeggioStart(), 2049 + 2048);
+    EXPECT_EQ (renderedSinceArpeggioStart (processor), 2049 + 2048);
     EXPECT_EQ (processor.resamplerL.numBuffered, 1);
 }
 
@@ -41,13 +40,13 @@ TEST_F (AudioCallbackTest, At44100HzLaterBlocksRender2229Or2230AsTheReadPosition
     // fraction adds up to one more sample in the 9th and the 18th following block.
     processor.prepareToPlay (44100.0, 512);
     render (512, midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0));
-    ASSERT_EQ (renderedSinceArpeggioStart(), 2230);
+    ASSERT_EQ (renderedSinceArpeggioStart (processor), 2230);
 
     for (int block = 1; block <= 18; ++block)
     {
-        const auto before = renderedSinceArpeggioStart();
+        const auto before = renderedSinceArpeggioStart (processor);
         render (512);
-        EXPECT_EQ (renderedSinceArpeggioStart() - before, block % 9 == 0 ? 2230 : 2229) << "following block " << block;
+        EXPECT_EQ (renderedSinceArpeggioStart (processor) - before, block % 9 == 0 ? 2230 : 2229) << "following block " << block;
     }
 }
 
@@ -135,8 +134,7 @@ TEST_F (AudioCallbackTest, HandsEachEventOverBeforeTheFirstChunkWhoseMidiLimitRe
         auto midi = midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), c.position);
         fresh.processBlock (buffer, midi);
 
-        const auto rendered = fresh.scheduler.running ? dottedQuarterAt120 - fresh.scheduler.countdown : -1;
-        EXPECT_EQ (rendered, c.rendered) << c.sampleRate << " Hz, event at " << c.position;
+        EXPECT_EQ (renderedSinceArpeggioStart (fresh), c.rendered) << c.sampleRate << " Hz, event at " << c.position;
         EXPECT_TRUE (midi.isEmpty());
 
         if (c.rendered < 0)
