@@ -1,7 +1,5 @@
+#include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
-#include "processor/QuorvelleAudioProcessor.h"
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
@@ -20,47 +18,10 @@ namespace
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    juce::MemoryBlock blockWithXml (const juce::String& xmlText, int lengthField = -1)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (lengthField >= 0 ? lengthField : (int) xmlText.getNumBytesAsUTF8());
-        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
-    void setParameter (QuorvelleAudioProcessor& processor, int index, float value)
-    {
-        processor.apvts.getParameter (parameterIds[index])->setValueNotifyingHost (value);
-    }
-
     struct StateTest : ::testing::Test
     {
         TemporaryHome home;
         QuorvelleAudioProcessor processor;
-
-        /** Runs one short host block, in which the audio thread takes over what other threads
-            handed to it (parameter values, a voice reset). */
-        void runOneBlock()
-        {
-            processor.prepareToPlay (192000.0, 64);
-            juce::AudioBuffer<float> buffer (2, 64);
-            juce::MidiBuffer midi;
-            processor.processBlock (buffer, midi);
-        }
-
-        void soundVoiceZero()
-        {
-            processor.triggerVoice (0, 60, 1.0f);
-            ASSERT_GT (processor.voices[0].ampEnv.value, 0.0f);
-        }
-
-        bool voicesWereReset()
-        {
-            runOneBlock();
-            return processor.voices[0].ampEnv.value == 0.0f;
-        }
     };
 }
 
@@ -100,7 +61,7 @@ TEST_F (StateTest, SaveThenRestoreGivesBackEveryValueAndTheName)
 TEST_F (StateTest, BlocksThatHoldNoXmlChangeNeitherNameNorValuesYetResetTheVoices)
 {
     processor.changeProgramName (0, "Kept");
-    setParameter (processor, 2, 0.25f);
+    setParameter (processor, decay, 0.25f);
     const auto xml = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle><PARAM id=\"Decay\" value=\"0.9\"/>"
                                    "<PresetName>Changed</PresetName></Quorvelle>");
 
@@ -119,12 +80,12 @@ TEST_F (StateTest, BlocksThatHoldNoXmlChangeNeitherNameNorValuesYetResetTheVoice
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        soundVoiceZero();
+        soundVoiceZero (processor);
         restore (processor, c.block);
 
         EXPECT_EQ (processor.getProgramName (0), "Kept");
-        EXPECT_FLOAT_EQ (processor.getParameterValue (2), 0.25f);
-        EXPECT_TRUE (voicesWereReset());
+        EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.25f);
+        EXPECT_TRUE (voicesWereReset (processor));
     }
 }
 
@@ -158,14 +119,14 @@ TEST_F (StateTest, RootTagAndPresetNameAreReadAsTheFrameworkAllows)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        setParameter (processor, 2, 0.5f);
+        setParameter (processor, decay, 0.5f);
         processor.changeProgramName (0, "Before");
 
         restore (processor, blockWithXml (c.xml, c.lengthField));
 
         EXPECT_EQ (processor.getProgramName (0), juce::String (c.expectedName));
-        EXPECT_FLOAT_EQ (processor.getParameterValue (2), c.expectedDecay);
-        EXPECT_TRUE (voicesWereReset());
+        EXPECT_FLOAT_EQ (processor.getParameterValue (decay), c.expectedDecay);
+        EXPECT_TRUE (voicesWereReset (processor));
     }
 }
 

@@ -1,20 +1,12 @@
+#include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
-#include "processor/ParameterIndices.h"
-#include "processor/QuorvelleAudioProcessor.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
-    juce::String presetXml (const juce::String& name, float decay)
+    juce::String presetXml (const juce::String& name, float decayValue)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle><PARAM id=\"Decay\" value=\""
-               + juce::String (decay) + "\"/><PresetName>" + name + "</PresetName></Quorvelle>";
-    }
-
-    void setParameter (QuorvelleAudioProcessor& processor, int index, float value)
-    {
-        processor.apvts.getParameter (parameterIds[index])->setValueNotifyingHost (value);
+               + juce::String (decayValue) + "\"/><PresetName>" + name + "</PresetName></Quorvelle>";
     }
 }
 
@@ -27,7 +19,7 @@ TEST (PresetLoadSave, ConstructionLoadsTheDefaultPresetWhenItExists)
     QuorvelleAudioProcessor processor;
 
     EXPECT_EQ (processor.getProgramName (0), "Berlin Club Kick");
-    EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterIndex::decay), 0.125f);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.125f);
     EXPECT_EQ (processor.getCurrentPresetCategory(), "");
 }
 
@@ -58,7 +50,7 @@ TEST (PresetLoadSave, LoadingAMissingFileChangesNothingButAnEmptyOneResetsTheVoi
 {
     TemporaryHome home;
     QuorvelleAudioProcessor processor;
-    setParameter (processor, ParameterIndex::decay, 0.25f);
+    setParameter (processor, decay, 0.25f);
     processor.changeProgramName (0, "Current");
 
     EXPECT_FALSE (processor.loadPreset ("Kicks", "Missing"));
@@ -73,19 +65,14 @@ TEST (PresetLoadSave, LoadingAMissingFileChangesNothingButAnEmptyOneResetsTheVoi
     for (const auto* name : { "Empty", "Garbage" })
     {
         SCOPED_TRACE (name);
-        processor.triggerVoice (0, 60, 1.0f);
-        ASSERT_GT (processor.voices[0].ampEnv.value, 0.0f);
+        ASSERT_NO_FATAL_FAILURE (soundVoiceZero (processor));
 
         EXPECT_TRUE (processor.loadPreset ("Kicks", name));
         EXPECT_EQ (processor.getProgramName (0), "Current");
-        EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterIndex::decay), 0.25f);
+        EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.25f);
 
         // The reset reaches the voices through the audio thread, at its next block.
-        processor.prepareToPlay (192000.0, 64);
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-        EXPECT_EQ (processor.voices[0].ampEnv.value, 0.0f);
+        EXPECT_TRUE (voicesWereReset (processor));
     }
 }
 
@@ -104,7 +91,7 @@ TEST (PresetLoadSave, SavingWritesTheStateWithoutItsHeaderIntoANewCategoryFolder
 {
     TemporaryHome home;
     QuorvelleAudioProcessor processor;
-    setParameter (processor, ParameterIndex::decay, 0.625f);
+    setParameter (processor, decay, 0.625f);
     processor.changeProgramName (0, "Deep Kick");
 
     processor.savePreset ("New Category", "Deep Kick");
@@ -163,11 +150,11 @@ TEST (PresetLoadSave, NamesThatCouldLeaveThePresetsFolderTouchNoFile)
     outside.replaceWithText (presetXml ("Outside", 0.9f));
 
     QuorvelleAudioProcessor processor;
-    setParameter (processor, ParameterIndex::decay, 0.25f);
+    setParameter (processor, decay, 0.25f);
 
     EXPECT_FALSE (processor.loadPreset ("..", "x"));
     EXPECT_FALSE (processor.loadPreset ("Kicks", "../../x"));
-    EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterIndex::decay), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.25f);
 
     // A preset file may carry any stored name; saving under it must not escape either.
     home.writePresetFile ("Kicks/Evil.xml", presetXml ("../../x", 0.5f));

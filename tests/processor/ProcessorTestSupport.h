@@ -7,17 +7,58 @@
 
 using namespace ParameterIndex;
 
+/** Sets a parameter as the editor or a host would: from a thread other than the audio thread,
+    the change is handed to the engine at the next audio callback. */
+inline void setParameter (QuorvelleAudioProcessor& processor, int index, float value)
+{
+    processor.getParameters()[index]->setValueNotifyingHost (value);
+}
+
+/** A state block around xmlText, with the text's length in the length field unless lengthField
+    gives another. */
+inline juce::MemoryBlock blockWithXml (const juce::String& xmlText, int lengthField = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (lengthField >= 0 ? lengthField : (int) xmlText.getNumBytesAsUTF8());
+    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** Runs one short host block, in which the audio thread takes over what other threads handed to
+    it (parameter values, a voice reset). */
+inline void runOneBlock (QuorvelleAudioProcessor& processor)
+{
+    processor.prepareToPlay (192000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+/** Starts a note on voice 0 directly, so that a later reset has something to silence. */
+inline void soundVoiceZero (QuorvelleAudioProcessor& processor)
+{
+    processor.triggerVoice (0, 60, 1.0f);
+    ASSERT_GT (processor.voices[0].ampEnv.value, 0.0f);
+}
+
+/** Lets one block hand over a requested reset, then tells whether voice 0 fell silent. */
+inline bool voicesWereReset (QuorvelleAudioProcessor& processor)
+{
+    runOneBlock (processor);
+    return processor.voices[0].ampEnv.value == 0.0f;
+}
+
 /** A processor with helpers to drive it as a host would, from the test's own thread. */
 class ProcessorTest : public testing::Test
 {
 protected:
     QuorvelleAudioProcessor processor;
 
-    /** Sets a parameter as the editor or a host would (the change is handed to the engine at the
-        next audio callback). */
     void setParameter (int index, float value)
     {
-        processor.getParameters()[index]->setValueNotifyingHost (value);
+        ::setParameter (processor, index, value);
     }
 
     /** Runs one audio callback of numSamples; returns the rendered stereo block. */

@@ -2,12 +2,11 @@
 // preset on disk holds, a restore must neither crash nor leave a parameter outside 0 to 1.
 // Under AddressSanitizer the same run also catches reads past the block and leaks.
 
+#include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
-#include "processor/QuorvelleAudioProcessor.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <random>
 
 namespace
@@ -16,7 +15,7 @@ namespace
     {
         std::uniform_real_distribution<float> value (0.0f, 1.0f);
         for (int index = 0; index < numParameters; ++index)
-            processor.apvts.getParameter (parameterIds[index])->setValueNotifyingHost (value (random));
+            setParameter (processor, index, value (random));
 
         processor.changeProgramName (0, "Fuzz & <Preset>");
         juce::MemoryBlock block;
@@ -59,12 +58,7 @@ namespace
                 const char* values[] = { "nan", "-inf", "1e39", "-5", "7", "", "0x10" };
                 auto text = block.toString().fromFirstOccurrenceOf ("<?xml", true, false);
                 text = text.replaceFirstOccurrenceOf ("value=\"", juce::String ("value=\"") + values[random() % 7] + "\" x=\"");
-                juce::MemoryOutputStream out;
-                out.writeInt (0x21324356);
-                out.writeInt ((int) text.getNumBytesAsUTF8());
-                out << text;
-                out.writeByte (0);
-                block = out.getMemoryBlock();
+                block = blockWithXml (text);
                 break;
             }
             default: // drop bytes from the middle
@@ -89,36 +83,42 @@ namespace
     }
 }
 
-TEST (StateFuzz, MutatedStateBlocksNeverCrashOrLeaveAParameterOutOfRange)
+TEST (StateFuzz, MutatedStateBlocksAndPresetFilesNeverCrashOrLeaveAParameterOutOfRange)
 {
-    TemporaryHome home;
-    QuorvelleAudioProcessor processor;
-    std::mt19937 random (20261212);
+    using Restore = void (*) (QuorvelleAudioProcessor&, const TemporaryHome&, const juce::MemoryBlock&);
 
-    for (int round = 0; round < 300; ++round)
+    struct Path { const char* what; std::uint32_t seed; int rounds; Restore restore; };
+
+    const Path paths[] = {
+        { "host state block", 20261212, 300,
+          [] (QuorvelleAudioProcessor& processor, const TemporaryHome&, const juce::MemoryBlock& block)
+          {
+              processor.setStateInformation (block.getData(), (int) block.getSize());
+          } },
+        { "preset file", 1212, 100,
+          [] (QuorvelleAudioProcessor& processor, const TemporaryHome& home, const juce::MemoryBlock& block)
+          {
+              // The file holds what a saved preset would: the block without its 8-byte header and
+              // closing zero. An empty file must still exist, so the bytes are appended to one.
+              const auto size = block.getSize() > 9 ? block.getSize() - 9 : 0;
+              home.writePresetFile ("Fuzz/Mutant.xml", {})
+                  .appendData (static_cast<const char*> (block.getData()) + std::min<size_t> (8, block.getSize()), size);
+
+              EXPECT_TRUE (processor.loadPreset ("Fuzz", "Mutant"));
+          } },
+    };
+
+    for (const auto& path : paths)
     {
-        const auto block = mutate (validBlock (processor, random), random);
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-        expectEveryParameterInRange (processor);
-    }
-}
+        SCOPED_TRACE (path.what);
+        TemporaryHome home;
+        QuorvelleAudioProcessor processor;
+        std::mt19937 random (path.seed);
 
-TEST (StateFuzz, MutatedPresetFilesNeverCrashOrLeaveAParameterOutOfRange)
-{
-    TemporaryHome home;
-    QuorvelleAudioProcessor processor;
-    std::mt19937 random (1212);
-
-    for (int round = 0; round < 100; ++round)
-    {
-        const auto block = mutate (validBlock (processor, random), random);
-        const auto size = block.getSize() > 9 ? block.getSize() - 9 : 0;
-        const auto file = home.writePresetFile ("Fuzz/Mutant.xml", {});
-        file.deleteFile();
-        file.create();
-        file.appendData (static_cast<const char*> (block.getData()) + std::min<size_t> (8, block.getSize()), size);
-
-        EXPECT_TRUE (processor.loadPreset ("Fuzz", "Mutant"));
-        expectEveryParameterInRange (processor);
+        for (int round = 0; round < path.rounds; ++round)
+        {
+            path.restore (processor, home, mutate (validBlock (processor, random), random));
+            expectEveryParameterInRange (processor);
+        }
     }
 }
