@@ -70,11 +70,6 @@ namespace
         return juce::String (hz / 1000.0, 1) + " kHz";
     }
 
-    juce::String delayTimeText (double timeValue)
-    {
-        return juce::String ((int) freeDelayTimeMs ((float) timeValue)) + " ms";
-    }
-
     const char* word (bool condition, const char* whenTrue, const char* whenFalse)
     {
         return condition ? whenTrue : whenFalse;
@@ -84,6 +79,11 @@ namespace
 float freeDelayTimeMs (float timeValue) noexcept
 {
     return (std::pow (10.0f, 2.0f * timeValue) - 1.0f) * oneNinetyNinth * 970.0f + 30.0f;
+}
+
+juce::String freeDelayTimeText (float timeValue)
+{
+    return juce::String ((int) freeDelayTimeMs (timeValue)) + " ms";
 }
 
 double convertParameterValue (double value, int index)
@@ -171,7 +171,7 @@ juce::String parameterValueToText (float value, int index)
         case 45: return frequencyText (a);
         case 39: return juce::String ((int) a) + " Hz";
         case 42:
-        case 43: return delayTimeText (a);
+        case 43: return freeDelayTimeText ((float) a);
         case 48: return word (value < 0.5f, "Mono", "Poly");
         case 49: return word (value < 0.5f, "Free", "Sync");
         case 50: return word (value < 0.5f, "Soft", "Click");

@@ -30,6 +30,9 @@ double convertParameterValue (double value, int index);
 */
 float freeDelayTimeMs (float timeValue) noexcept;
 
+/** freeDelayTimeMs (timeValue) in whole milliseconds, e.g. "82 ms". Allocates. */
+juce::String freeDelayTimeText (float timeValue);
+
 /** The text a host shows for a parameter at the normalised value, e.g. "C", "81%", "10.08 Hz",
     "-17.0dB", "6.9 kHz" or "82 ms". An index outside 0 to 50 gives the value with two decimals.
 

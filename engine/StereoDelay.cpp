@@ -149,10 +149,13 @@ void StereoDelay::updateFeedbackGains() noexcept
 
 juce::String StereoDelay::getTimeText (bool right) const
 {
-    const float time = right ? timeR : timeL;
+    return timeText (right ? timeR : timeL, sync);
+}
 
-    if (sync)
+juce::String StereoDelay::timeText (float time, bool synced)
+{
+    if (synced)
         return NoteValue::fromNormalised (time).toString();
 
-    return juce::String ((int) freeDelayTimeMs (time)) + " ms";
+    return freeDelayTimeText (time);
 }

@@ -63,6 +63,11 @@ public:
     */
     juce::String getTimeText (bool right) const;
 
+    /** The text of a time value (0 to 0.8): its note value when synced, else its free time in
+        whole milliseconds. Allocates.
+    */
+    static juce::String timeText (float time, bool synced);
+
     /** The left or right delay in samples, 1 to ten seconds' worth. */
     int getDelaySamples (bool right) const noexcept { return right ? delayR : delayL; }
 

@@ -2,7 +2,6 @@
 
 #include "engine/NoteScheduler.h"
 #include "engine/NoteValue.h"
-#include "engine/ParameterModel.h"
 #include "engine/StereoDelay.h"
 
 void EngineReadout::publishArpeggiator (const NoteScheduler& scheduler) noexcept
@@ -30,10 +29,6 @@ juce::String EngineReadout::getArpSpeedText() const
 
 juce::String EngineReadout::getDelayTimeText (bool right) const
 {
-    const auto time = (right ? delayTimeR : delayTimeL).load (std::memory_order_relaxed);
-
-    if (delaySync.load (std::memory_order_relaxed))
-        return NoteValue::fromNormalised (time).toString();
-
-    return juce::String ((int) freeDelayTimeMs (time)) + " ms";
+    return StereoDelay::timeText ((right ? delayTimeR : delayTimeL).load (std::memory_order_relaxed),
+                                  delaySync.load (std::memory_order_relaxed));
 }
