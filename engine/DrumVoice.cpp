@@ -1,5 +1,7 @@
 #include "engine/DrumVoice.h"
 
+#include "engine/ParameterCurves.h"
+
 #include <cmath>
 
 // The editor's lamps read these while the audio thread writes them; a lock would stall the audio.
@@ -7,14 +9,8 @@ static_assert (std::atomic<float>::is_always_lock_free, "the display values must
 
 namespace
 {
-// Single-precision reciprocals; each is the float nearest the true fraction, so the curves
-// round exactly where the sound was voiced.
-constexpr float oneOver9 = 1.0f / 9.0f;
+// The float nearest 1/12, like the curves' reciprocals.
 constexpr float oneOver12 = 1.0f / 12.0f;
-constexpr float oneOver15 = 1.0f / 15.0f;
-constexpr float oneOver31 = 1.0f / 31.0f;
-constexpr float oneOver99 = 1.0f / 99.0f;
-constexpr float oneOver999 = 1.0f / 999.0f;
 
 /** Frequency in Hz of a (fractional) MIDI note number, A4 = note 69 = 440 Hz. */
 inline float noteToFrequency (float note)
@@ -25,13 +21,7 @@ inline float noteToFrequency (float note)
 /** The amplitude envelope's time in ms for a decay amount d (0 to 1) and a scale in ms. */
 inline float amplitudeTimeMs (float d, float scaleMs)
 {
-    return (std::pow (10.0f, 2.0f * d) - 1.0f) * oneOver99 * scaleMs + 70.0f;
-}
-
-/** 2^(2x - 1): the factor of a mode amount, 0.5 at x = 0, 1 at 0.5 and 2 at 1. */
-inline float amountFactor (double x)
-{
-    return std::pow (2.0f, (float) (2.0 * x - 1.0));
+    return exponentialCurve (d, 10.0f, 2.0f, oneOver99) * scaleMs + 70.0f;
 }
 
 inline float clampUnit (float value)
@@ -124,8 +114,8 @@ void DrumVoice::setParameter (int index, double value)
         }
 
         case 3: width = (float) c; break;
-        case 4: sweepEnv.setTimeMs ((std::pow (10.0f, (float) c) - 1.0f) * oneOver9 * 4550.0f + 190.0f); break;
-        case 5: sweepRange = (float) ((double) ((std::pow (2.0f, 5.0f * (float) x) - 1.0f) * oneOver31) * 44.5); break;
+        case 4: sweepEnv.setTimeMs (exponentialCurve ((float) c, 10.0f, 1.0f, oneOver9) * 4550.0f + 190.0f); break;
+        case 5: sweepRange = (float) ((double) exponentialCurve ((float) x, 2.0f, 5.0f, oneOver31) * 44.5); break;
         case 6: sweepUp = x < 0.5; break;
 
         case 7:
@@ -133,7 +123,7 @@ void DrumVoice::setParameter (int index, double value)
             lfo.setFrequency ((float) (c * lfoMultiplier));
             break;
 
-        case 8: lfoDepth = (std::pow (2.0f, 4.0f * (float) x) - 1.0f) * oneOver15; break;
+        case 8: lfoDepth = exponentialCurve ((float) x, 2.0f, 4.0f, oneOver15); break;
         case 9: lfoTriangle = x >= 0.5; break;
         case 10: shEnabled = x >= 0.5; break;
         case 11: outputGain = std::pow (10.0f, (float) c * 0.05f); break;
@@ -322,7 +312,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
                              + (double) (notePitchAmount * noteOffset)
                              + (double) (pitchBendRange * pitchBend);
     const double shPitch = (double) (sh * 24.0f * matrixShPitch);
-    const float levelScale = (std::pow (10.0f, 2.0f * velocity) - 1.0f) * oneOver99 * noteVelocityAmount
+    const float levelScale = exponentialCurve (velocity, 10.0f, 2.0f, oneOver99) * noteVelocityAmount
                              + (1.0f - noteVelocityAmount) * velocityAmount;
     const float intensityBase = sh * matrixShFilter + width;
     const float lfoToFilter = matrixLfoFilter;
@@ -405,7 +395,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
             if (intensity != cachedIntensity)
             {
                 cachedIntensity = intensity;
-                brightness = (std::pow (10.0f, 3.0f * intensity) - 1.0f) * oneOver999;
+                brightness = exponentialCurve (intensity, 10.0f, 3.0f, oneOver999);
             }
 
             pitches[i] = pitch;

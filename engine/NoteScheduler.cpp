@@ -1,6 +1,7 @@
 #include "engine/NoteScheduler.h"
 
 #include "engine/NoteValue.h"
+#include "engine/ParameterCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +108,7 @@ void NoteScheduler::dispatch (int note, float velocity)
 
 float NoteScheduler::freeStepMs (float speedValue) noexcept
 {
-    // 50 to 1020 ms on an exponential curve, in single precision (1/9 as a float).
-    return (std::pow (10.0f, speedValue) - 1.0f) * 0.111111112f * 970.0f + 50.0f;
+    return exponentialCurve (speedValue, 10.0f, 1.0f, oneOver9) * 970.0f + 50.0f;
 }
 
 void NoteScheduler::setSpeed (float value)

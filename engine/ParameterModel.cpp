@@ -1,5 +1,7 @@
 #include "engine/ParameterModel.h"
 
+#include "engine/ParameterCurves.h"
+
 #include <cmath>
 
 const char* const parameterIds[numParameters] = {
@@ -26,20 +28,6 @@ const char* const parameterNames[numParameters] = {
 
 namespace
 {
-    // The exponential curves are evaluated in single precision, step by step, so that every
-    // stored preset value lands on exactly the same engine value (and text) as it always has.
-    // The factors are the float values of 1/7, 1/15, 1/99 and 1/999.
-    constexpr float oneSeventh = 0.142857149f;
-    constexpr float oneFifteenth = 0.0666666701f;
-    constexpr float oneNinetyNinth = 0.0101010101f;
-    constexpr float oneNineHundredNinetyNinth = 0.00100100099f;
-
-    float exponentialCurve (double value, float base, float exponentScale, float normalise)
-    {
-        const auto x = (float) value;
-        return (std::pow (base, exponentScale * x) - 1.0f) * normalise;
-    }
-
     double decibelsWithSilentZero (double value)
     {
         return value == 0.0 ? -60.0 : 46.0 * value - 40.0;
@@ -58,8 +46,7 @@ namespace
     // The mod-matrix style amounts are shown as a factor from 50% to 200% around the centre.
     juce::String amountPercentText (double engineValue)
     {
-        const auto factor = std::pow (2.0f, (float) (2.0 * engineValue - 1.0));
-        return juce::String ((int) std::round (factor * 100.0f)) + "%";
+        return juce::String ((int) std::round (amountFactor (engineValue) * 100.0f)) + "%";
     }
 
     juce::String frequencyText (double hz)
@@ -78,7 +65,7 @@ namespace
 
 float freeDelayTimeMs (float timeValue) noexcept
 {
-    return (std::pow (10.0f, 2.0f * timeValue) - 1.0f) * oneNinetyNinth * 970.0f + 30.0f;
+    return exponentialCurve (timeValue, 10.0f, 2.0f, oneOver99) * 970.0f + 30.0f;
 }
 
 juce::String freeDelayTimeText (float timeValue)
@@ -91,27 +78,27 @@ double convertParameterValue (double value, int index)
     switch (index)
     {
         case 0:  return (double) (int) (value * 5.999);
-        case 4:  return exponentialCurve (value, 2.0f, 3.0f, oneSeventh);
+        case 4:  return exponentialCurve ((float) value, 2.0f, 3.0f, oneOver7);
         case 6:
         case 9:
         case 10:
         case 34:
         case 35:
         case 47: return onOff (value);
-        case 7:  return (double) exponentialCurve (value, 2.0f, 4.0f, oneFifteenth) * 49.9 + 0.1;
+        case 7:  return (double) exponentialCurve ((float) value, 2.0f, 4.0f, oneOver15) * 49.9 + 0.1;
         case 11:
         case 29: return decibelsWithSilentZero (value);
         case 30: return (double) (int) (value * 24.999);
         case 31:
         case 32: return (double) (int) (value * 3.999 + 1.0);
-        case 38: return exponentialCurve (value, 10.0f, 3.0f, oneNineHundredNinetyNinth) * 191000.0f + 1000.0f;
-        case 39: return exponentialCurve (value, 10.0f, 2.0f, oneNinetyNinth) * 390.0f + 10.0f;
+        case 38: return exponentialCurve ((float) value, 10.0f, 3.0f, oneOver999) * 191000.0f + 1000.0f;
+        case 39: return exponentialCurve ((float) value, 10.0f, 2.0f, oneOver99) * 390.0f + 10.0f;
         case 40:
         case 41: return 24.0 * value - 12.0;
         case 42:
         case 43: return 0.8 * value;
         case 44: return 30.0 * value - 30.0;
-        case 45: return exponentialCurve (value, 10.0f, 2.0f, oneNinetyNinth) * 15600.0f + 400.0f;
+        case 45: return exponentialCurve ((float) value, 10.0f, 2.0f, oneOver99) * 15600.0f + 400.0f;
         default: return value;
     }
 }
