@@ -14,9 +14,9 @@
  #define QUORVELLE_RESAMPLER_SSE2 0
 #endif
 
-// Every product keeps its own rounding before it is added (see rounded() below for GCC and
-// Clang); Visual C++ before 2022 fuses multiply and add by default where the instruction set
-// has them (/arch:AVX2).
+// Every product keeps its own rounding before it is added: GCC and Clang build the engine with
+// -ffp-contract=off (engine/CMakeLists.txt); Visual C++ before 2022 fuses multiply and add by
+// default where the instruction set has them (/arch:AVX2).
 #if defined(_MSC_VER) && ! defined(__clang__)
  #pragma fp_contract(off)
 #endif
@@ -55,19 +55,6 @@ constexpr std::array<float, numTaps> firTaps = makeFirTaps();
 // A piece must leave room in history for the 85 samples that lead it.
 constexpr int maxPieceLength = OutputResampler::resamplerBufferSize - numTaps;
 
-// The product unchanged, but hidden from the optimiser behind an empty asm, so that it keeps its
-// own rounding: GCC and Clang would otherwise fuse it with the addition that follows into one
-// rounding wherever the build enables an FMA instruction set (-march=native, -mfma), and the
-// output would change with the build.
-template <typename Value>
-inline Value rounded (Value product) noexcept
-{
-   #if QUORVELLE_RESAMPLER_SSE2 && (defined(__GNUC__) || defined(__clang__))
-    __asm__ ("" : "+x"(product));
-   #endif
-    return product;
-}
-
 // Each filtered sample sums its 85 products in tap order, rounding after every addition: a chain
 // of dependent additions, which alone would leave the processor waiting on each one. Neighbouring
 // samples are independent, so the filter sums several side by side, each lane in exactly that
@@ -82,7 +69,7 @@ float filterOne (const float* newest) noexcept
     float y = 0.0f;
 
     for (int k = 0; k < numTaps; ++k)
-        y += rounded (firTaps[(size_t) k] * newest[-k]);
+        y += firTaps[(size_t) k] * newest[-k];
 
     return y;
 }
@@ -90,7 +77,7 @@ float filterOne (const float* newest) noexcept
 #if QUORVELLE_RESAMPLER_SSE2
 inline __m128 addProduct (__m128 sum, __m128 tap, __m128 x) noexcept
 {
-    return _mm_add_ps (sum, rounded (_mm_mul_ps (tap, x)));
+    return _mm_add_ps (sum, _mm_mul_ps (tap, x));
 }
 
 // Sixteen samples in four vectors of four: enough independent chains to keep the adder busy.
@@ -140,8 +127,8 @@ void filterSamples (const float* newest, float* out, int count) noexcept
         out[i] = filterOne (newest + i);
 }
 #else
-// Groups of eight plain sums, which a compiler may keep in vector registers. Exact as long as the
-// compiler fuses no multiply and add here (GCC does by default on some targets, ARM for one).
+// Groups of eight plain sums, which a compiler may keep in vector registers. Exact because the
+// compiler fuses no multiply and add here (see the top of this file).
 void filterSamples (const float* newest, float* out, int count) noexcept
 {
     constexpr int groupSize = 8;
@@ -207,7 +194,7 @@ void OutputResampler::pullSamples (double ratio, int count, float* dst) noexcept
             const float f = (float) (position - j);
             const float current = out[j];
             const float next = j + 1 < numBuffered ? out[j + 1] : current;
-            dst[i] = rounded ((1.0f - f) * current) + rounded (f * next);
+            dst[i] = (1.0f - f) * current + f * next;
         }
         else
         {
