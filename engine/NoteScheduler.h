@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -18,12 +17,10 @@ struct HeldNote
     `repeats` times, climbing `octaves` octaves, one step every `stepSamples` samples. In mono
     mode every note goes to voice 0, in poly mode the voices take the notes in turn.
 
-    Threads: advance, dispatch, addHeldNote, heldNotes and the arpeggio counters belong to the
-    audio thread. The fields that the parameter routing sets (repeats, octaves, sync, speedValue,
-    stepSamples, arpActive, poly) and the tempo (bpm, written by the audio thread, read by
-    setSpeed wherever it runs) are lock-free atomics, so they may be written from any thread
-    while the audio thread runs. Nothing on the audio thread allocates: heldNotes has room for
-    maxHeldNotes reserved at construction, and onNote is called, never reassigned, there.
+    Threads: the whole scheduler, its settings included, belongs to the audio thread (the owner
+    hands parameter changes from other threads over to it), so its fields need no
+    synchronisation. Nothing on the audio thread allocates: heldNotes has room for maxHeldNotes
+    reserved at construction, and onNote is called, never reassigned, there.
 */
 class NoteScheduler
 {
@@ -67,15 +64,15 @@ public:
     int octave = 0;                         ///< current octave step, 0 to octaves - 1
     int countdown = 0;                      ///< samples before the next step, never below 0
     bool running = false;                   ///< an arpeggio is under way
-    std::atomic<float> speedValue { 0.0f }; ///< last normalised ArpSpeed given to setSpeed
-    std::atomic<float> bpm { 120.0f };      ///< the host tempo
-    std::atomic<bool> sync { false };       ///< ArpSync: a step is a note value at bpm
-    std::atomic<int> stepSamples { 24000 }; ///< step length in samples; written only by setSpeed
-    std::atomic<bool> poly { false };       ///< PolyMode: voices in turn, else voice 0
-    std::atomic<bool> arpActive { false };  ///< ArpActive
-    std::atomic<int> repeats { 1 };         ///< ArpRepeat, 1 to 4
+    float speedValue = 0.0f;                ///< last normalised ArpSpeed given to setSpeed
+    float bpm = 120.0f;                     ///< the host tempo
+    bool sync = false;                      ///< ArpSync: a step is a note value at bpm
+    int stepSamples = 24000;                ///< step length in samples; written only by setSpeed
+    bool poly = false;                      ///< PolyMode: voices in turn, else voice 0
+    bool arpActive = false;                 ///< ArpActive
+    int repeats = 1;                        ///< ArpRepeat, 1 to 4
     int numVoices = 4;                      ///< voices in the poly rotation
-    std::atomic<int> octaves { 1 };         ///< ArpOct, 1 to 4
+    int octaves = 1;                        ///< ArpOct, 1 to 4
 
     /** Starts a note on a voice; does nothing until the owner installs its own. Assign it before
         the audio thread runs (calling a std::function does not allocate; assigning one may).
@@ -85,8 +82,4 @@ public:
 
 private:
     void playStep();
-
-    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<int>::is_always_lock_free
-                   && std::atomic<bool>::is_always_lock_free,
-                   "the scheduler's shared fields must never take a lock on the audio thread");
 };

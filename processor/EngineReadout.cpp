@@ -6,8 +6,8 @@
 
 void EngineReadout::publishArpeggiator (const NoteScheduler& scheduler) noexcept
 {
-    arpSpeed.store (scheduler.speedValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
-    arpSync.store (scheduler.sync.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    arpSpeed.store (scheduler.speedValue, std::memory_order_relaxed);
+    arpSync.store (scheduler.sync, std::memory_order_relaxed);
 }
 
 void EngineReadout::publishDelay (const StereoDelay& delay) noexcept

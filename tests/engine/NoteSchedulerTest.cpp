@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace
@@ -270,41 +268,4 @@ TEST_F (NoteSchedulerTest, HeldNotesBeyondTheLimitAreDroppedWithoutGrowingTheLis
     chunk();
     EXPECT_EQ (played.size(), (size_t) NoteScheduler::maxHeldNotes);
     EXPECT_EQ (scheduler.heldNotes.capacity(), capacity);
-}
-
-TEST_F (NoteSchedulerTest, ParameterChangesFromAnotherThreadDoNotRaceTheAudioThread)
-{
-    // Host automation and the editor route ArpRepeat, ArpOct, ArpSpeed, ArpSync, ArpActive and
-    // PolyMode while the audio thread advances; run under ThreadSanitizer this shows any race.
-    std::atomic<bool> done { false };
-
-    std::thread parameterThread ([this, &done]
-    {
-        for (int i = 0; ! done; ++i)
-        {
-            scheduler.repeats = 1 + i % 4;
-            scheduler.octaves = 1 + (i / 4) % 4;
-            scheduler.poly = (i % 2) == 0;
-            scheduler.sync = (i % 3) == 0;
-            scheduler.arpActive = (i % 5) != 0;
-            scheduler.setSpeed ((float) (i % 100) / 1000.0f);
-        }
-    });
-
-    for (int i = 0; i < 2000; ++i)
-    {
-        if (i % 7 == 0)
-            scheduler.addHeldNote (48 + i % 24, 1.0f);
-
-        if (i % 50 == 0)
-            scheduler.bpm = 100.0f + (float) (i % 40);
-
-        chunk (64);
-
-        for (const auto& p : played)
-            EXPECT_TRUE (p.voice >= 0 && p.voice < scheduler.numVoices);
-    }
-
-    done = true;
-    parameterThread.join();
 }

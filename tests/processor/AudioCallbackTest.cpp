@@ -272,12 +272,12 @@ TEST_F (AudioCallbackTest, FollowsTheHostTempoIntoTheArpeggiatorAndEveryDelay)
 
     playHead.hasPosition = false;
     render (512);
-    EXPECT_EQ (processor.scheduler.bpm.load(), 120.0f) << "no position: the tempos stay as they were";
+    EXPECT_EQ (processor.scheduler.bpm, 120.0f) << "no position: the tempos stay as they were";
     EXPECT_EQ (processor.voices[0].delay.bpm, 130.0f);
 
     playHead.hasPosition = true;
     render (512);
-    EXPECT_EQ (processor.scheduler.bpm.load(), 120.0f) << "a position without a tempo counts as 120 BPM";
+    EXPECT_EQ (processor.scheduler.bpm, 120.0f) << "a position without a tempo counts as 120 BPM";
 
     for (const auto& voice : processor.voices)
         EXPECT_EQ (voice.delay.bpm, 120.0f);
@@ -292,8 +292,8 @@ TEST_F (AudioCallbackTest, FollowsTheHostTempoIntoTheArpeggiatorAndEveryDelay)
     {
         playHead.bpm = c.bpm;
         render (512);
-        EXPECT_EQ (processor.scheduler.bpm.load(), (float) c.bpm);
-        EXPECT_EQ (processor.scheduler.stepSamples.load(), c.stepSamples) << c.bpm << " BPM";
+        EXPECT_EQ (processor.scheduler.bpm, (float) c.bpm);
+        EXPECT_EQ (processor.scheduler.stepSamples, c.stepSamples) << c.bpm << " BPM";
         EXPECT_EQ (processor.voices[3].delay.bpm, (float) c.bpm);
     }
 

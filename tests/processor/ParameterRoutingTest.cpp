@@ -7,13 +7,13 @@ using ParameterRoutingTest = ProcessorTest;
 TEST_F (ParameterRoutingTest, ArpSyncFollowsAnyValueAboveZeroAndRecomputesTheStep)
 {
     route (arpSync, 0.0f);
-    EXPECT_FALSE (processor.scheduler.sync.load());
-    EXPECT_EQ (processor.scheduler.stepSamples.load(), 54344) << "283.045 ms free at 192 kHz";
+    EXPECT_FALSE (processor.scheduler.sync);
+    EXPECT_EQ (processor.scheduler.stepSamples, 54344) << "283.045 ms free at 192 kHz";
 
     route (arpSync, 0.25f);
-    EXPECT_TRUE (processor.scheduler.sync.load());
+    EXPECT_TRUE (processor.scheduler.sync);
     EXPECT_EQ (processor.getParameters()[arpSync]->getCurrentValueAsText(), "Off") << "the host text switches at 0.5";
-    EXPECT_EQ (processor.scheduler.stepSamples.load(), 144000);
+    EXPECT_EQ (processor.scheduler.stepSamples, 144000);
 }
 
 TEST_F (ParameterRoutingTest, ArpActiveAndPolyModeSwitchAtOneHalfInclusive)
@@ -28,7 +28,7 @@ TEST_F (ParameterRoutingTest, ArpActiveAndPolyModeSwitchAtOneHalfInclusive)
     for (const auto& c : cases)
     {
         route (c.index, c.value);
-        const auto on = c.index == arpActive ? processor.scheduler.arpActive.load() : processor.scheduler.poly.load();
+        const auto on = c.index == arpActive ? processor.scheduler.arpActive : processor.scheduler.poly;
         EXPECT_EQ (on, c.on) << parameterIds[c.index] << " at " << c.value;
     }
 }
@@ -41,8 +41,8 @@ TEST_F (ParameterRoutingTest, ArpRepeatAndOctaveCountOneToFour)
     {
         route (arpRepeat, c.value);
         route (arpOct, c.value);
-        EXPECT_EQ (processor.scheduler.repeats.load(), c.count) << "ArpRepeat " << c.value;
-        EXPECT_EQ (processor.scheduler.octaves.load(), c.count) << "ArpOct " << c.value;
+        EXPECT_EQ (processor.scheduler.repeats, c.count) << "ArpRepeat " << c.value;
+        EXPECT_EQ (processor.scheduler.octaves, c.count) << "ArpOct " << c.value;
     }
 }
 

@@ -69,13 +69,13 @@ TEST_F (ProcessorLifecycleTest, NamedParameterIndicesAddressTheParametersOfTheir
 
 TEST_F (ProcessorLifecycleTest, StartsWithoutPresetsWithTheArpeggiatorOnAndSyncedAtADottedQuarter)
 {
-    EXPECT_TRUE (processor.scheduler.arpActive.load());
-    EXPECT_TRUE (processor.scheduler.sync.load());
-    EXPECT_FALSE (processor.scheduler.poly.load());
-    EXPECT_EQ (processor.scheduler.repeats.load(), 2);
-    EXPECT_EQ (processor.scheduler.octaves.load(), 2);
+    EXPECT_TRUE (processor.scheduler.arpActive);
+    EXPECT_TRUE (processor.scheduler.sync);
+    EXPECT_FALSE (processor.scheduler.poly);
+    EXPECT_EQ (processor.scheduler.repeats, 2);
+    EXPECT_EQ (processor.scheduler.octaves, 2);
     EXPECT_EQ (processor.scheduler.sampleRate, 192000);
-    EXPECT_EQ (processor.scheduler.stepSamples.load(), 144000);
+    EXPECT_EQ (processor.scheduler.stepSamples, 144000);
 
     EXPECT_EQ (processor.getProgramName (0), "-----");
     EXPECT_EQ (processor.getCurrentPresetCategory(), juce::String());
