@@ -221,10 +221,7 @@ void DrumVoice::resetState()
     ampEnv.reset();
     clickEnv.reset();
 
-    fx.hiPass.reset();
-    fx.lowShelf.reset();
-    fx.highShelf.reset();
-    fx.reduxPhase = 0.0f;
+    fx.reset();
 
     outputFilter.reset();
 }

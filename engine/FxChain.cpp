@@ -28,10 +28,15 @@ void FxChain::prepare (int newSampleRate) noexcept
     sampleRate = newSampleRate;
 
     for (auto* filter : { &hiPass, &lowShelf, &highShelf })
-    {
         filter->setSampleRate ((float) newSampleRate);
+
+    reset();
+}
+
+void FxChain::reset() noexcept
+{
+    for (auto* filter : { &hiPass, &lowShelf, &highShelf })
         filter->reset();
-    }
 
     reduxPhase = 0.0f;
 }

@@ -26,6 +26,11 @@ public:
     */
     void prepare (int newSampleRate) noexcept;
 
+    /** Clears the three filters' memories and restarts the rate reduction's phase; the held
+        sample, the settings and the amounts are kept.
+    */
+    void reset() noexcept;
+
     /** Runs the chain over n samples from in to out; in and out may be the same array. */
     void process (const float* in, float* out, int n) noexcept;
 

@@ -214,20 +214,32 @@ TEST (FxChain, GivesTheSameOutputWhateverTheCallLengthsAndInPlace)
     EXPECT_EQ (buffer, expected);
 }
 
-TEST (FxChain, PrepareClearsTheRunningStateButKeepsTheHeldSampleAndAmounts)
+TEST (FxChain, PrepareAndResetClearTheRunningStateButKeepTheHeldSampleAndAmounts)
 {
-    auto chain = chainWithoutFilters();
-    chain.reduxRatio = 0.25f;
-    run (chain, { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f });
-    ASSERT_EQ (chain.reduxHeld, 0.4f);
-    ASSERT_EQ (chain.reduxPhase, 0.5f);
+    for (const bool newRate : { true, false })
+    {
+        auto chain = chainWithoutFilters();
+        chain.reduxRatio = 0.25f;
+        run (chain, { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f });
+        ASSERT_EQ (chain.reduxHeld, 0.4f);
+        ASSERT_EQ (chain.reduxPhase, 0.5f);
+        ASSERT_NE (chain.highShelf.y1, 0.0f);
 
-    chain.prepare (96000);
+        if (newRate)
+            chain.prepare (96000);
+        else
+            chain.reset();
 
-    EXPECT_EQ (chain.sampleRate, 96000);
-    EXPECT_EQ (chain.reduxPhase, 0.0f);
-    EXPECT_EQ (chain.reduxHeld, 0.4f);
-    EXPECT_EQ (chain.reduxRatio, 0.25f);
-    EXPECT_EQ (chain.hiPass.getSampleRate(), 96000.0f);
-    EXPECT_EQ (chain.hiPass.y1, 0.0f);
+        const int expectedRate = newRate ? 96000 : 48000;
+        EXPECT_EQ (chain.sampleRate, expectedRate);
+        EXPECT_EQ (chain.reduxPhase, 0.0f);
+        EXPECT_EQ (chain.reduxHeld, 0.4f);
+        EXPECT_EQ (chain.reduxRatio, 0.25f);
+
+        for (const auto* filter : { &chain.hiPass, &chain.lowShelf, &chain.highShelf })
+        {
+            EXPECT_EQ (filter->getSampleRate(), (float) expectedRate);
+            EXPECT_EQ (filter->y1, 0.0f);
+        }
+    }
 }
