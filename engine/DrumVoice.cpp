@@ -108,7 +108,7 @@ void DrumVoice::setParameter (int index, double value)
         case 2:
         {
             decay = (float) c;
-            const float sh = shEnabled ? shValue : 0.0f;
+            const float sh = activeShValue();
             ampEnv.setTimeMs (amplitudeTimeMs (sh * matrixShDecay + decay, 3500.0f));
             break;
         }
@@ -230,7 +230,7 @@ void DrumVoice::noteOn (int note, float newVelocity)
 {
     // Drawn at every note, switched in or not, so the sequence does not depend on the switch.
     shValue = shNoise.next();
-    const float sh = shEnabled ? shValue : 0.0f;
+    const float sh = activeShValue();
 
     const float d = clampUnit (sh * matrixShDecay + decay + matrixLfoDecay * lfoValue);
 
@@ -301,7 +301,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
     constexpr float cutoffScale = noiseMode ? 2500.0f : 6000.0f;
 
     // Everything below is fixed for the whole call: only the audio thread writes these fields.
-    const float sh = shEnabled ? shValue : 0.0f;
+    const float sh = activeShValue();
     const float sweepSign = sweepUp ? 1.0f : -1.0f; // 1 - s rising, s - 1 falling
     const float range = sweepRange;
     const double depth = (double) lfoDepth;

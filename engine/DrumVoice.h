@@ -117,6 +117,9 @@ public:
     std::atomic<float> lfoDisplayValue { 0.0f };
 
 private:
+    /** The sample-and-hold value when it is switched in, else 0. */
+    float activeShValue() const noexcept { return shEnabled ? shValue : 0.0f; }
+
     template <int modeNumber, bool triangleLfo, bool clickLayer>
     void renderSamples (float* buffer, int count);
 
