@@ -43,19 +43,11 @@ void NoteScheduler::advance (int n)
 
     if (heldNotes.empty())
     {
-        noteIndex = 0;
-        repeatCount = 0;
-        octave = 0;
-        countdown = 0;
-        running = false;
+        rewindArpeggio (0, false);
     }
     else if (! running)
     {
-        countdown = stepSamples;
-        noteIndex = 0;
-        repeatCount = 0;
-        octave = 0;
-        running = true;
+        rewindArpeggio (stepSamples, true);
         playStep();
     }
     else if (countdown <= 0)
@@ -76,6 +68,15 @@ void NoteScheduler::advance (int n)
 
     // Whatever a step overshoots is dropped, so steps fall on the chunk grid.
     countdown = std::max (0, countdown - n);
+}
+
+void NoteScheduler::rewindArpeggio (int newCountdown, bool nowRunning)
+{
+    noteIndex = 0;
+    repeatCount = 0;
+    octave = 0;
+    countdown = newCountdown;
+    running = nowRunning;
 }
 
 void NoteScheduler::playStep()

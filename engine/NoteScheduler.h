@@ -81,5 +81,8 @@ public:
     NoteCallback onNote = [] (int, int, float) {};
 
 private:
+    /** Puts the arpeggio back at its first note, first repeat and first octave. */
+    void rewindArpeggio (int newCountdown, bool nowRunning);
+
     void playStep();
 };
