@@ -235,11 +235,11 @@ TEST (BiquadFilter, ShelvesIgnoreQ)
 TEST (BiquadFilter, OnePoleHighPassInvertsPolarity)
 {
     auto filter = makeFilter (BiquadFilter::onePoleHighPass, 1000.0f, 0.707f, 0.0f, 48000.0f);
-    const float p = std::exp (-2.0f * 3.14159265f * 1000.0f / 48000.0f);
 
-    // y = p * (y1 - x + x1): a step up answers with a step down that decays away.
-    EXPECT_NEAR (filter.processSample (1.0f), -p, 1e-6f);
-    EXPECT_NEAR (filter.processSample (1.0f), -p * p, 1e-6f);
+    // y = p * (y1 - x + x1) with the pole p = exp (-2 pi 1000 / 48000) = 0.8773058: a step up
+    // answers with a step down that decays away.
+    EXPECT_NEAR (filter.processSample (1.0f), -0.8773058f, 1e-6f);
+    EXPECT_NEAR (filter.processSample (1.0f), -0.7696654f, 1e-6f);
 }
 
 TEST (BiquadFilter, GainAndQSettersClampWithoutRedesigning)

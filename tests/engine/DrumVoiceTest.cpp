@@ -294,8 +294,7 @@ TEST (DrumVoice, NoteOnSetsTheAmplitudeTimeFromDecayModeAndModulation)
         { "a sum below 0 is clamped to 0",
           { { Decay, 0.0 }, { MatrixLfoDecay, 1.0 }, { LfoSpeed, 1.0 }, { Lfo10x, 1.0 } }, 1, 70.0 },
         { "sample and hold lowers the decay by the value drawn at this note",
-          { { Decay, 1.0 }, { SampleAndHold, 1.0 }, { MatrixShDecay, 1.0 } }, 0,
-          (std::pow (10.0, 2.0 * (1.0 - 0.97886318)) - 1.0) / 99.0 * 8000.0 + 70.0 },
+          { { Decay, 1.0 }, { SampleAndHold, 1.0 }, { MatrixShDecay, 1.0 } }, 0, 78.261 }, // d = 1 - 0.97886318
     };
 
     for (const auto& c : cases)
@@ -357,7 +356,7 @@ TEST (DrumVoice, TheLampValuesCanBeReadWhileTheAudioThreadRenders)
 
     EXPECT_LE (largestActivity, 1.0f);
     EXPECT_LT (largestLfo, 1.5f);
-    EXPECT_NEAR (voice->activityLevel.load(), 1.0 - 8192 * 0.00004, 1.0e-5);
+    EXPECT_NEAR (voice->activityLevel.load(), 0.67232, 1.0e-5); // 1 - 8192 x 0.00004
 }
 
 TEST (DrumVoice, ACountAbove1024RendersNothingAndChangesNothing)
@@ -470,8 +469,6 @@ TEST (DrumVoice, ModeDsPitchFallsWithItsLevel)
 
 TEST (DrumVoice, ToneFilterCutoffFollowsWidthLevelAndPitchUpToItsLimit)
 {
-    const double lowF0 = noteFrequency (24.6), highF0 = noteFrequency (123.0);
-
     struct Case
     {
         int mode;
@@ -480,14 +477,15 @@ TEST (DrumVoice, ToneFilterCutoffFollowsWidthLevelAndPitchUpToItsLimit)
         double expectedHz;
     };
 
-    // On the first sample after a hard note-on the level is 1.
+    // On the first sample after a hard note-on the level is 1. Tune 0 plays note 24.6 (f0 33.857
+    // Hz, f0 x 1.5 + 80 = 130.785), tune 1 note 123 (f0 9956.06 Hz).
     const Case cases[] = {
-        { 0, 0.0, 0.0, lowF0 * 1.5 + 80.0 },
-        { 0, 0.0, 1.0, 6000.0 + lowF0 * 1.5 + 80.0 },
-        { 4, 0.0, 1.0, 6000.0 + lowF0 * 1.5 + 80.0 },
-        { 5, 0.0, 1.0, 2500.0 + lowF0 * 1.5 + 80.0 },
-        { 0, 1.0, 0.0, highF0 * 1.5 + 80.0 },
-        { 0, 1.0, 1.0, 18500.0 },
+        { 0, 0.0, 0.0, 130.785 },
+        { 0, 0.0, 1.0, 6130.785 },  // + 6000 at full width
+        { 4, 0.0, 1.0, 6130.785 },
+        { 5, 0.0, 1.0, 2630.785 },  // noise: + 2500
+        { 0, 1.0, 0.0, 15014.10 },
+        { 0, 1.0, 1.0, 18500.0 },   // the limit
     };
 
     for (const auto& c : cases)

@@ -56,7 +56,7 @@ TEST (Oscillator, StartsAt100HzOn48kHzFromZero)
     Oscillator osc;
 
     EXPECT_EQ (osc.frequency, 100.0f);
-    EXPECT_EQ (osc.phaseIncrement, 100.0f * (1.0f / 48000.0f));
+    EXPECT_EQ (osc.phaseIncrement, 0x1.11111p-9f); // 1/480 as a float
     EXPECT_EQ (osc.nextSample(), 0.0f);
     EXPECT_EQ (osc.phase, (double) osc.phaseIncrement);
 }
@@ -119,7 +119,7 @@ TEST (Oscillator, LowerSampleRateReclampsTheKeptFrequency)
     osc.setSampleRate (22050.0f);
 
     EXPECT_EQ (osc.frequency, 11025.0f);
-    EXPECT_EQ (osc.phaseIncrement, 11025.0f * (1.0f / 22050.0f));
+    EXPECT_EQ (osc.phaseIncrement, 0.5f);
 }
 
 TEST (Oscillator, SlewsAtMostAThousandthOfItsFrequencyPerSample)
@@ -129,14 +129,11 @@ TEST (Oscillator, SlewsAtMostAThousandthOfItsFrequencyPerSample)
         Oscillator osc; // 100 Hz: at most 0.1 per sample
         osc.lastOutput = start;
 
-        const float maxStep = (float) (100.0 * 0.001);
-        float expected = start;
+        // Steps of 0.1f, each sum rounded to float, towards the triangle's 0.
+        const float distances[5] = { 0.899999976f, 0.799999952f, 0.699999928f, 0.599999905f, 0.499999911f };
 
         for (int i = 0; i < 5; ++i)
-        {
-            expected += start < 0.0f ? maxStep : -maxStep;
-            EXPECT_EQ (osc.nextSample(), expected) << "from " << start << ", sample " << i;
-        }
+            EXPECT_EQ (osc.nextSample(), start * distances[i]) << "from " << start << ", sample " << i;
     }
 }
 
