@@ -63,6 +63,15 @@ namespace
         return 10.0 * std::log10 (outPower / inPower);
     }
 
+    void expectSameCoefficients (const BiquadFilter& actual, const BiquadFilter& expected)
+    {
+        EXPECT_EQ (actual.b0, expected.b0);
+        EXPECT_EQ (actual.b1, expected.b1);
+        EXPECT_EQ (actual.b2, expected.b2);
+        EXPECT_EQ (actual.a1, expected.a1);
+        EXPECT_EQ (actual.a2, expected.a2);
+    }
+
     const char* typeName (int type)
     {
         static const char* names[] = { "onePoleLowPass", "onePoleHighPass", "lowPass", "highPass", "bandPass",
@@ -224,11 +233,8 @@ TEST (BiquadFilter, ShelvesIgnoreQ)
         const auto narrow = makeFilter (type, 500.0f, 10.0f, 9.0f, 48000.0f);
         const auto wide = makeFilter (type, 500.0f, 0.1f, 9.0f, 48000.0f);
 
-        EXPECT_EQ (narrow.b0, wide.b0);
-        EXPECT_EQ (narrow.b1, wide.b1);
-        EXPECT_EQ (narrow.b2, wide.b2);
-        EXPECT_EQ (narrow.a1, wide.a1);
-        EXPECT_EQ (narrow.a2, wide.a2);
+        SCOPED_TRACE (typeName (type));
+        expectSameCoefficients (narrow, wide);
     }
 }
 
@@ -279,11 +285,7 @@ TEST (BiquadFilter, UnknownTypeKeepsThePreviousResponse)
     filter.cutoffHz = 5000.0f;
     filter.updateCoefficients();
 
-    EXPECT_EQ (filter.b0, before.b0);
-    EXPECT_EQ (filter.b1, before.b1);
-    EXPECT_EQ (filter.b2, before.b2);
-    EXPECT_EQ (filter.a1, before.a1);
-    EXPECT_EQ (filter.a2, before.a2);
+    expectSameCoefficients (filter, before);
 }
 
 TEST (BiquadFilter, BlockProcessingMatchesSampleBySampleInPlaceOrNot)
