@@ -1,5 +1,4 @@
 #include "engine/BiquadFilter.h"
-#include "engine/FastMath.h"
 
 #include <gtest/gtest.h>
 
@@ -77,15 +76,6 @@ namespace
         static const char* names[] = { "onePoleLowPass", "onePoleHighPass", "lowPass", "highPass", "bandPass",
                                        "notch", "peak", "lowShelf", "highShelf" };
         return type >= 0 && type <= 8 ? names[type] : "?";
-    }
-}
-
-TEST (FastTan, FollowsTheTangentWithinAHundredthOfAPercentUpTo09)
-{
-    for (float x = 0.0f; x <= 0.9f; x += 0.001f)
-    {
-        const double exact = std::tan (pi * x / 2.0);
-        EXPECT_NEAR (fastTan (x), exact, std::abs (exact) * 1e-4 + 1e-6) << "x " << x;
     }
 }
 

@@ -74,3 +74,12 @@ TEST (FastSine, PairFormGivesTheScalarBitsForEveryLane)
     }
 }
 #endif
+
+TEST (FastTan, FollowsTheTangentWithinAHundredthOfAPercentUpTo09)
+{
+    for (float x = 0.0f; x <= 0.9f; x += 0.001f)
+    {
+        const double exact = std::tan (pi * x / 2.0);
+        EXPECT_NEAR (fastTan (x), exact, std::abs (exact) * 1e-4 + 1e-6) << "x " << x;
+    }
+}
