@@ -1,5 +1,7 @@
 #include "engine/BiquadFilter.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,8 +14,6 @@
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
-
     BiquadFilter makeFilter (int type, float cutoffHz, float q, float gainDb, float sampleRate)
     {
         BiquadFilter f;
@@ -25,20 +25,7 @@ namespace
         return f;
     }
 
-    /** Deterministic broadband test signal in -1..1. */
-    std::vector<float> noiseSignal (int length)
-    {
-        std::vector<float> signal ((size_t) length);
-        unsigned state = 12345u;
-
-        for (auto& s : signal)
-        {
-            state = state * 1664525u + 1013904223u;
-            s = (float) (state >> 8) / 8388608.0f - 1.0f;
-        }
-
-        return signal;
-    }
+    constexpr unsigned noiseSeed = 12345u;
 
     /** The filter's gain in dB for a sine at hz (0 Hz: a constant), measured once it has settled. */
     double measuredGainDb (BiquadFilter filter, double hz)
@@ -179,7 +166,7 @@ TEST (BiquadFilter, PeakAndShelvesAtZeroDecibelsPassTheSignalUnchanged)
 {
     // The recursion still rounds its partial sums, and poles near z = 1 (a low cutoff against the
     // rate) amplify that rounding: these settings keep it below -100 dB.
-    const auto input = noiseSignal (4096);
+    const auto input = noiseSignal (4096, noiseSeed);
 
     for (const int type : { BiquadFilter::peak, BiquadFilter::lowShelf, BiquadFilter::highShelf })
     {
@@ -198,7 +185,7 @@ TEST (BiquadFilter, PeakAndShelvesAtZeroDecibelsPassTheSignalUnchanged)
 
 TEST (BiquadFilter, CutUndoesTheSameBoostInSeries)
 {
-    const auto input = noiseSignal (8192);
+    const auto input = noiseSignal (8192, noiseSeed);
 
     for (const int type : { BiquadFilter::peak, BiquadFilter::lowShelf, BiquadFilter::highShelf })
     {
@@ -280,7 +267,7 @@ TEST (BiquadFilter, UnknownTypeKeepsThePreviousResponse)
 
 TEST (BiquadFilter, BlockProcessingMatchesSampleBySampleInPlaceOrNot)
 {
-    const auto input = noiseSignal (1000);
+    const auto input = noiseSignal (1000, noiseSeed);
 
     for (int type = 0; type <= 8; ++type)
     {

@@ -1,10 +1,11 @@
 #include "engine/DrumVoice.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,24 +27,6 @@ struct ScenarioRandom
 
     /** lo to hi, both included. */
     int between (int lo, int hi) { return lo + (int) (nextBits() % (std::uint64_t) (hi - lo + 1)); }
-};
-
-/** FNV-1a over the bits of every value it is given. */
-struct BitHash
-{
-    std::uint64_t value = 14695981039346656037ull;
-
-    void add (float f)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &f, sizeof (bits));
-
-        for (int i = 0; i < 4; ++i)
-        {
-            value ^= (bits >> (8 * i)) & 0xffu;
-            value *= 1099511628211ull;
-        }
-    }
 };
 
 enum class Variation
@@ -103,7 +86,7 @@ std::uint64_t renderScenario (int modeNumber, Variation variation, std::uint64_t
     if (variation != Variation::modulated)
         makeAudible();
 
-    voice->setParameter (0, (modeNumber + 0.5) / 5.999); // kept for the whole scenario
+    voice->setParameter (0, modeValue (modeNumber)); // kept for the whole scenario
 
     BitHash hash;
     float left[DrumVoice::maxRenderSamples + 1], right[DrumVoice::maxRenderSamples + 1];

@@ -1,5 +1,7 @@
 #include "engine/DrumVoice.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,12 +23,6 @@ enum Index
     NotePitch = 14, XFreqC = 17, XEgD = 19, MatrixShDecay = 24, MatrixLfoDecay = 27, Lfo10x = 28, NoiseMix = 29,
     FxRedux = 38, DelayLeft = 42, DelayMix = 46, DelaySync = 47, RetriggerLfo = 49, ClickMode = 50
 };
-
-/** The normalised value that selects a mode letter's number (A = 0 ... F = 5). */
-double modeValue (int modeNumber)
-{
-    return (modeNumber + 0.5) / 5.999;
-}
 
 struct Setting
 {
@@ -114,12 +110,12 @@ double roughness (const std::vector<float>& signal, int start, int end)
 /** Amplitude of the component at hz in [start, start + length), Hann-windowed. */
 double componentLevel (const std::vector<float>& signal, int start, int length, double hz)
 {
-    const double w = 2.0 * 3.141592653589793 * hz / rate;
+    const double w = 2.0 * pi * hz / rate;
     double re = 0.0, im = 0.0, windowSum = 0.0;
 
     for (int i = 0; i < length; ++i)
     {
-        const double window = 0.5 - 0.5 * std::cos (2.0 * 3.141592653589793 * i / (length - 1));
+        const double window = 0.5 - 0.5 * std::cos (2.0 * pi * i / (length - 1));
         const double x = signal[(size_t) (start + i)] * window;
         re += x * std::cos (w * i);
         im -= x * std::sin (w * i);

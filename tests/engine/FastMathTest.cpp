@@ -1,16 +1,13 @@
 #include "engine/FastMath.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-namespace
-{
-    constexpr double pi = 3.141592653589793;
-}
 
 TEST (FastSine, HitsTheKeyAnglesToDoubleRounding)
 {

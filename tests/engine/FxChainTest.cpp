@@ -1,6 +1,8 @@
 #include "engine/FxChain.h"
 #include "engine/ParameterModel.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,20 +12,7 @@
 
 namespace
 {
-    /** Deterministic broadband test signal in -amplitude..amplitude. */
-    std::vector<float> noiseSignal (int length, float amplitude = 1.0f)
-    {
-        std::vector<float> signal ((size_t) length);
-        unsigned state = 987654321u;
-
-        for (auto& s : signal)
-        {
-            state = state * 1664525u + 1013904223u;
-            s = ((float) (state >> 8) / 8388608.0f - 1.0f) * amplitude;
-        }
-
-        return signal;
-    }
+    constexpr unsigned noiseSeed = 987654321u;
 
     /** A chain whose three filters pass every sample through exactly, to look at one stage. */
     FxChain chainWithoutFilters()
@@ -69,7 +58,7 @@ TEST (FxChain, WithEveryAmountOffIsTheTenHertzHiPassAlone)
     hiPass.cutoffHz = 10.0f;
     hiPass.setSampleRate (192000.0f);
 
-    const auto input = noiseSignal (8192);
+    const auto input = noiseSignal (8192, noiseSeed);
     const auto output = run (chain, input);
     float worst = 0.0f;
 
@@ -102,7 +91,7 @@ TEST (FxChain, FoldIsTheSineOfTheSignalTimesItsDrive)
 
 TEST (FxChain, FoldJustOnHalvesAQuietSignalWhileFoldOffLeavesItAlone)
 {
-    const auto input = noiseSignal (512, 0.01f);
+    const auto input = noiseSignal (512, noiseSeed, 0.01f);
 
     auto off = chainWithoutFilters();
     EXPECT_EQ (run (off, input), input);
@@ -165,7 +154,7 @@ TEST (FxChain, RateReductionIsOffAtTheVoicesFullRateAndAboveIt)
 
         auto chain = chainWithoutFilters();
         chain.reduxRatio = ratio;
-        const auto input = noiseSignal (64);
+        const auto input = noiseSignal (64, noiseSeed);
 
         EXPECT_EQ (run (chain, input), input) << "at " << voiceRate << " Hz";
         EXPECT_EQ (chain.reduxPhase, 0.0f);
@@ -190,7 +179,7 @@ TEST (FxChain, GivesTheSameOutputWhateverTheCallLengthsAndInPlace)
         return chain;
     };
 
-    const auto input = noiseSignal (3000);
+    const auto input = noiseSignal (3000, noiseSeed);
 
     auto whole = makeChain(); // more than one scratch buffer's worth in a single call
     const auto expected = run (whole, input);

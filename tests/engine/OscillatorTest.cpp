@@ -1,5 +1,7 @@
 #include "engine/Oscillator.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
-
     /** The ideal band-limited triangle at a phase, with its harmonics 1..highest. */
     double idealTriangle (double phase, int highestHarmonic)
     {

@@ -1,5 +1,7 @@
 #include "engine/OutputResampler.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,13 +66,6 @@ std::vector<float> wideNoise (int count)
     return samples;
 }
 
-std::vector<float> impulseAt (int count, int where)
-{
-    std::vector<float> samples ((size_t) count, 0.0f);
-    samples[(size_t) where] = 1.0f;
-    return samples;
-}
-
 std::vector<float> pull (OutputResampler& resampler, double ratio, int count)
 {
     std::vector<float> samples ((size_t) count);
@@ -102,10 +97,7 @@ TEST (OutputResamplerTest, AConstantOneSettlesAtTheSumOfTheTaps)
 
 TEST (OutputResamplerTest, AnImpulseAtRatioOneReproducesTheTapsInOrder)
 {
-    std::vector<float> impulse (100, 0.0f);
-    impulse[0] = 1.0f;
-
-    const auto out = filtered (impulse, 99);
+    const auto out = filtered (impulseAt (100, 0), 99);
 
     for (int k = 0; k < 85; ++k)
     {
@@ -473,22 +465,6 @@ void playAlongside (const LongRun& run, OutputResampler& resampler, DirectResamp
         hostSamples.insert (hostSamples.end(), block.begin(), block.end());
     }
 }
-
-std::uint64_t fnv1a (const std::vector<float>& samples)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-
-    for (const float s : samples)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &s, sizeof (bits));
-
-        for (int byte = 0; byte < 4; ++byte)
-            hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
-    }
-
-    return hash;
-}
 } // namespace
 
 TEST (OutputResamplerTest, LongRunsAtEveryRatioMatchTheDirectFormulaBitForBit)
@@ -518,7 +494,7 @@ TEST (OutputResamplerTest, LongRunsKeepTheirRecordedOutputBits)
         std::vector<float> hostSamples;
 
         playAlongside (run, resampler, nullptr, hostSamples);
-        const auto bits = fnv1a (hostSamples);
+        const auto bits = bitHash (hostSamples);
         EXPECT_EQ (bits, run.recordedBits) << "now 0x" << std::hex << bits;
     }
 }

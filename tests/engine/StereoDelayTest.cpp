@@ -1,5 +1,7 @@
 #include "engine/StereoDelay.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,13 +35,6 @@ Stereo render (StereoDelay& delay, const std::vector<float>& input)
     }
 
     return out;
-}
-
-std::vector<float> impulse (int length)
-{
-    std::vector<float> samples ((size_t) length, 0.0f);
-    samples[0] = 1.0f;
-    return samples;
 }
 
 double milliseconds (const StereoDelay& delay, bool right)
@@ -226,7 +221,7 @@ TEST (StereoDelayTest, AnImpulseEchoesAtTheDelayOnEachSideLowPassedAtFullLevel)
     ASSERT_EQ (delayL, 3937);
     ASSERT_EQ (delayR, 5672);
 
-    const auto out = render (delay, impulse (3 * delayR));
+    const auto out = render (delay, impulseAt (3 * delayR, 0));
 
     for (const auto& [line, d] : { std::pair (&out.left, delayL), std::pair (&out.right, delayR) })
     {
@@ -262,7 +257,7 @@ TEST (StereoDelayTest, MixZeroGivesTheDrySignalWhileTheLinesKeepRunning)
     delay.mix = 0.0f;
 
     const int d = delay.getDelaySamples (false);
-    const auto input = impulse (d + 100);
+    const auto input = impulseAt (d + 100, 0);
     Stereo out { std::vector<float> (input.size()), std::vector<float> (input.size()) };
 
     delay.process (input.data(), out.left.data(), out.right.data(), d);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+constexpr double pi = 3.141592653589793;
+
+/** FNV-1a over the bits of every float it is given, low byte first: recorded hashes of output
+    bits depend on this order, so it must never change.
+*/
+struct BitHash
+{
+    std::uint64_t value = 14695981039346656037ull;
+
+    void add (float f)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &f, sizeof (bits));
+
+        for (int i = 0; i < 4; ++i)
+        {
+            value ^= (bits >> (8 * i)) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+/** The BitHash of every sample, in order. */
+inline std::uint64_t bitHash (const std::vector<float>& samples)
+{
+    BitHash hash;
+
+    for (const float s : samples)
+        hash.add (s);
+
+    return hash.value;
+}
+
+/** A deterministic broadband signal in -amplitude..amplitude; each seed gives its own sequence. */
+inline std::vector<float> noiseSignal (int length, unsigned seed, float amplitude = 1.0f)
+{
+    std::vector<float> signal ((size_t) length);
+    unsigned state = seed;
+
+    for (auto& s : signal)
+    {
+        state = state * 1664525u + 1013904223u;
+        s = ((float) (state >> 8) / 8388608.0f - 1.0f) * amplitude;
+    }
+
+    return signal;
+}
+
+/** length zeros with a single 1 at index where. */
+inline std::vector<float> impulseAt (int length, int where)
+{
+    std::vector<float> samples ((size_t) length, 0.0f);
+    samples[(size_t) where] = 1.0f;
+    return samples;
+}
+
+/** The normalised Mode value that selects a mode letter's number (A = 0 ... F = 5). */
+inline double modeValue (int modeNumber)
+{
+    return (modeNumber + 0.5) / 5.999;
+}
