@@ -50,14 +50,8 @@ std::uint64_t renderScenario (int modeNumber, Variation variation, std::uint64_t
 
     if (variation == Variation::modulated)
     {
-        const double defaults[numParameters] = {
-            0.0, 0.5, 0.5, 0.5, 0.5, 0.0, 0.5, 0.5, 0.0, 0.5, 0.5, 0.82, 1.0, 0.0, 0.0, 0.5, 0.5,
-            0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 0.5, 0.5,
-            0.5, 0.5, 0.0, 0.0, 1.0, 0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0
-        };
-
         for (int i = 0; i < numParameters; ++i)
-            voice->setParameter (i, defaults[i]);
+            voice->setParameter (i, parameterDefaults[i]);
 
         for (int index : { 5, 8, 9, 26, 50 }) // full sweep, LFO depth, triangle, LFO to filter, click
             voice->setParameter (index, 1.0);
