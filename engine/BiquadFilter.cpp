@@ -47,48 +47,51 @@ void BiquadFilter::reset() noexcept
     x1 = x2 = y1 = y2 = 0.0f;
 }
 
-void BiquadFilter::updatePeakOrShelfCoefficients (float k, float kk, float kOverQ) noexcept
+template <typename Real>
+BiquadFilter::Section<Real> BiquadFilter::designPeakOrShelf (Real k) const noexcept
 {
     // Peak and shelves: a boost form, and for a cut its exact inverse with the same |gain|: the
     // cut swaps the boost's numerator and denominator. Each polynomial is multiplied by the
     // reciprocal of the leading denominator term, in single precision, as every stored preset
     // has always been heard.
-    const float a = std::pow (10.0f, std::abs (gainDb) / 20.0f);
+    const Real kk = k * k;
+    const Real kOverQ = k / (Real) q;
+    const Real a = std::pow (Real (10), std::abs ((Real) gainDb) / Real (20));
     const bool boost = gainDb >= 0.0f;
 
     // Numerator and denominator polynomials of the boost form.
-    float num0, num1, num2, den0, den1, den2;
+    Real num0, num1, num2, den0, den1, den2;
 
     if (type == peak)
     {
-        const float aOverQTimesK = (a / q) * k;
-        num0 = 1.0f + aOverQTimesK + kk;
-        num1 = 2.0f * (kk - 1.0f);
-        num2 = 1.0f - aOverQTimesK + kk;
-        den0 = 1.0f + kOverQ + kk;
-        den1 = 2.0f * (kk - 1.0f);
-        den2 = 1.0f - kOverQ + kk;
+        const Real aOverQTimesK = (a / (Real) q) * k;
+        num0 = Real (1) + aOverQTimesK + kk;
+        num1 = Real (2) * (kk - Real (1));
+        num2 = Real (1) - aOverQTimesK + kk;
+        den0 = Real (1) + kOverQ + kk;
+        den1 = Real (2) * (kk - Real (1));
+        den2 = Real (1) - kOverQ + kk;
     }
     else
     {
-        const float sqrtTwoA = std::sqrt (2.0f * a);
+        const Real sqrtTwoA = std::sqrt (Real (2) * a);
 
         if (type == lowShelf)
         {
-            num0 = 1.0f + sqrtTwoA * k + a * kk;
-            num1 = 2.0f * (a * kk - 1.0f);
-            num2 = 1.0f - sqrtTwoA * k + a * kk;
+            num0 = Real (1) + sqrtTwoA * k + a * kk;
+            num1 = Real (2) * (a * kk - Real (1));
+            num2 = Real (1) - sqrtTwoA * k + a * kk;
         }
         else
         {
             num0 = a + sqrtTwoA * k + kk;
-            num1 = 2.0f * (kk - a);
+            num1 = Real (2) * (kk - a);
             num2 = a - sqrtTwoA * k + kk;
         }
 
-        den0 = 1.0f + sqrtTwo * k + kk;
-        den1 = 2.0f * (kk - 1.0f);
-        den2 = 1.0f - sqrtTwo * k + kk;
+        den0 = Real (1) + (Real) sqrtTwo * k + kk;
+        den1 = Real (2) * (kk - Real (1));
+        den2 = Real (1) - (Real) sqrtTwo * k + kk;
     }
 
     if (! boost)
@@ -98,13 +101,49 @@ void BiquadFilter::updatePeakOrShelfCoefficients (float k, float kk, float kOver
         std::swap (num2, den2);
     }
 
-    const float normaliser = 1.0f / den0;
-    b0 = num0 * normaliser;
-    b1 = num1 * normaliser;
-    b2 = num2 * normaliser;
-    a1 = den1 * normaliser;
-    a2 = den2 * normaliser;
+    const Real normaliser = Real (1) / den0;
+    return { num0 * normaliser, num1 * normaliser, num2 * normaliser, den1 * normaliser, den2 * normaliser };
 }
+
+void BiquadFilter::updatePeakOrShelfCoefficients (float k) noexcept
+{
+    setDesign (designPeakOrShelf (k));
+}
+
+void BiquadFilter::updateCoefficientsStably() noexcept
+{
+    // The same design with every term in double, from a tangent argument kept inside the range
+    // where the tangent approximation holds (0 < x < 1 is 0 Hz to half the rate).
+    constexpr double smallestArgument = 1.0e-9, largestArgument = 0.95;
+    double x = 2.0 * (double) cutoffHz / (double) sampleRate;
+
+    if (! (x >= smallestArgument)) // NaN included
+        x = smallestArgument;
+    else if (x > largestArgument)
+        x = largestArgument;
+
+    const double t = 1.0 - x * x;
+    const double k = x * (0.31583526 - 0.0187108 * t + 1.27365776 / t);
+
+    const auto section = type > notch ? designPeakOrShelf (k) : designSection (type, k, (double) q);
+    setDesign (section);
+
+    // Rounding to float can still move a pole near z = 1 onto or past the circle: a2 is kept
+    // inside (-1, 1) and a1 then inside (-1 - a2, 1 + a2), a step of one float at a time.
+    if (! (a2 < 1.0f))
+        a2 = 0.99999994f;
+    else if (! (a2 > -1.0f))
+        a2 = -0.99999994f;
+
+    for (int step = 0; step < 64 && ! (1.0 + (double) a1 + (double) a2 > 0.0); ++step)
+        a1 = std::nextafter (a1, 2.0f);
+
+    for (int step = 0; step < 64 && ! (1.0 - (double) a1 + (double) a2 > 0.0); ++step)
+        a1 = std::nextafter (a1, -2.0f);
+}
+
+template BiquadFilter::Section<float> BiquadFilter::designPeakOrShelf (float) const noexcept;
+template BiquadFilter::Section<double> BiquadFilter::designPeakOrShelf (double) const noexcept;
 
 float BiquadFilter::getMagnitude (float hz) const noexcept
 {

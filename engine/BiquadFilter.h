@@ -51,10 +51,24 @@ public:
     /** Sets Q, at least 0.001. The shelves ignore it. Does not redesign. */
     void setQ (float value) noexcept;
 
-    /** Designs the coefficients from `type`, `cutoffHz`, `q` and `gainDb`. The cutoff must stay
-        below half the sample rate. A type outside 0..8 keeps the previous coefficients.
+    /** Designs the coefficients from `type`, `cutoffHz`, `q` and `gainDb`. A type outside 0..8
+        keeps the previous coefficients.
+
+        The design always has its poles strictly inside the unit circle. Where the single-precision
+        design would put one on or outside it (a cutoff so low that its terms drown in the
+        rounding, or one at or above half the sample rate), the filter is designed in double
+        precision instead, with the cutoff kept below half the rate, and rounded so that it stays
+        stable; everywhere else the coefficients are the single-precision design's.
     */
     void updateCoefficients() noexcept;
+
+    /** True when the feedback coefficients put both poles strictly inside the unit circle. */
+    bool isStable() const noexcept
+    {
+        // Each sum of floats is exact in double, so the test itself cannot round the wrong way.
+        const double d1 = a1, d2 = a2;
+        return d2 < 1.0 && d2 > -1.0 && 1.0 + d1 + d2 > 0.0 && 1.0 - d1 + d2 > 0.0;
+    }
 
     /** One set of the five coefficients. */
     struct Design
@@ -106,7 +120,27 @@ public:
     float cutoffHz = 1000.0f;
 
 private:
-    void updatePeakOrShelfCoefficients (float k, float kk, float kOverQ) noexcept;
+    /** The five coefficients of a second-order section, in the precision they are designed in. */
+    template <typename Real>
+    struct Section
+    {
+        Real b0, b1, b2, a1, a2;
+
+        operator Design() const noexcept { return { (float) b0, (float) b1, (float) b2, (float) a1, (float) a2 }; }
+    };
+
+    /** The low-pass, high-pass, band-pass or notch section for the tangent term k and quality q. */
+    template <typename Real>
+    static Section<Real> designSection (int type, Real k, Real q) noexcept;
+
+    /** The peak or shelf section of `type` for the tangent term k, with the gain and Q set. */
+    template <typename Real>
+    Section<Real> designPeakOrShelf (Real k) const noexcept;
+
+    void updatePeakOrShelfCoefficients (float k) noexcept;
+
+    /** The second-order design in double precision, rounded to stable float coefficients. */
+    void updateCoefficientsStably() noexcept;
 };
 
 // Inline because swept filters are redesigned before every sample; the peak and the shelves,
@@ -119,7 +153,12 @@ inline void BiquadFilter::updateCoefficients() noexcept
     if (type == onePoleLowPass || type == onePoleHighPass)
     {
         constexpr float twoPi = 6.28318530717958647692f;
-        const float p = std::exp (-twoPi * cutoffHz * invSampleRate);
+        float p = std::exp (-twoPi * cutoffHz * invSampleRate);
+
+        // A cutoff too low for the exponential to fall below 1 would put the pole on the circle;
+        // the float just below 1 keeps it inside.
+        if (! (p < 1.0f))
+            p = 0.99999994f;
 
         if (type == onePoleLowPass)
         {
@@ -142,45 +181,55 @@ inline void BiquadFilter::updateCoefficients() noexcept
         return;
 
     const float k = fastTan (2.0f * cutoffHz * invSampleRate);
-    const float kk = k * k;
-    const float kOverQ = k / q;
 
     if (type > notch)
-    {
-        updatePeakOrShelfCoefficients (k, kk, kOverQ);
-        return;
-    }
+        updatePeakOrShelfCoefficients (k);
+    else
+        setDesign (designSection (type, k, q));
 
-    const float n = 1.0f / (1.0f + kOverQ + kk);
-    a1 = 2.0f * (kk - 1.0f) * n;
-    a2 = (1.0f - kOverQ + kk) * n;
+    if (! isStable())
+        updateCoefficientsStably();
+}
+
+template <typename Real>
+inline BiquadFilter::Section<Real> BiquadFilter::designSection (int type, Real k, Real q) noexcept
+{
+    const Real kk = k * k;
+    const Real kOverQ = k / q;
+    const Real n = Real (1) / (Real (1) + kOverQ + kk);
+
+    Section<Real> s;
+    s.a1 = Real (2) * (kk - Real (1)) * n;
+    s.a2 = (Real (1) - kOverQ + kk) * n;
 
     switch (type)
     {
         case lowPass:
-            b0 = kk * n;
-            b1 = 2.0f * b0;
-            b2 = kk * n;
+            s.b0 = kk * n;
+            s.b1 = Real (2) * s.b0;
+            s.b2 = kk * n;
             break;
 
         case highPass:
-            b0 = n;
-            b1 = -2.0f * n;
-            b2 = n;
+            s.b0 = n;
+            s.b1 = Real (-2) * n;
+            s.b2 = n;
             break;
 
         case bandPass:
-            b0 = kOverQ * n;
-            b1 = 0.0f;
-            b2 = -kOverQ * n;
+            s.b0 = kOverQ * n;
+            s.b1 = Real (0);
+            s.b2 = -kOverQ * n;
             break;
 
         default: // notch
-            b0 = (1.0f + kk) * n;
-            b1 = 2.0f * (kk - 1.0f) * n;
-            b2 = (1.0f + kk) * n;
+            s.b0 = (Real (1) + kk) * n;
+            s.b1 = Real (2) * (kk - Real (1)) * n;
+            s.b2 = (Real (1) + kk) * n;
             break;
     }
+
+    return s;
 }
 
 inline float BiquadFilter::processSample (float x) noexcept

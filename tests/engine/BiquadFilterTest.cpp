@@ -1,4 +1,5 @@
 #include "engine/BiquadFilter.h"
+#include "engine/ParameterModel.h"
 
 #include "EngineTestSupport.h"
 
@@ -6,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -298,4 +300,110 @@ TEST (BiquadFilter, SampleRateChangeClearsTheHistoryAndRedesigns)
     EXPECT_EQ (filter.x1, 0.0f);
     EXPECT_EQ (filter.y1, 0.0f);
     EXPECT_NEAR (measuredGainDb (filter, 1000.0), -3.01, 0.05);
+}
+
+namespace
+{
+    /** The largest pole magnitude of z^2 + a1 z + a2, from its roots in double precision. */
+    double poleRadius (const BiquadFilter& filter)
+    {
+        const double a1 = filter.a1, a2 = filter.a2;
+        const double discriminant = a1 * a1 - 4.0 * a2;
+
+        if (discriminant < 0.0)
+            return std::sqrt (a2); // a complex pair: |p|^2 = a2
+
+        const double root = std::sqrt (discriminant);
+        return std::max (std::abs (-a1 + root), std::abs (-a1 - root)) / 2.0;
+    }
+}
+
+TEST (BiquadFilter, EveryFilterAVoiceOwnsKeepsItsPolesInsideTheUnitCircle)
+{
+    // Each filter of a voice with the settings that feed it: every value of the parameter grid,
+    // and for the swept tone filters every cutoff the voice can ask for (the lowest pitch's
+    // 8.18 Hz * 1.5 + 80 up to 18500, and 5 % above for the second), at the rates a voice may
+    // run at. At 192 kHz the single-precision designs of a hi-pass near 10 Hz, and at low rates
+    // the designs of cutoffs at or above half the rate, used to put a pole on or beyond it.
+    struct Usage
+    {
+        const char* name;
+        int type;
+        float q;
+        int parameter;      // its cutoff or gain from this parameter's grid, or -1
+        bool gain;          // the parameter sets the gain (a shelf at fixedCutoff)
+        float fixedCutoff;  // Hz, when no parameter sets it
+        bool doubleRate;    // designed at twice the voice's rate
+    };
+
+    const Usage usages[] = {
+        { "effects hi-pass", BiquadFilter::highPass, 0.6f, 39, false, 0.0f, false },
+        { "low shelf", BiquadFilter::lowShelf, 0.707f, 40, true, 90.0f, false },
+        { "high shelf", BiquadFilter::highShelf, 0.707f, 41, true, 4000.0f, false },
+        { "delay low-pass", BiquadFilter::lowPass, 0.6f, 45, false, 0.0f, false },
+        { "LFO smoother", BiquadFilter::lowPass, 0.707f, -1, false, 15.0f, false },
+        { "output filter", BiquadFilter::lowPass, 1.0f, -1, false, 19000.0f, false },
+        { "tone filter 1", BiquadFilter::lowPass, 1.6f, -1, false, 0.0f, true },
+        { "tone filter 2", BiquadFilter::onePoleLowPass, 1.6f, -1, false, 0.0f, true },
+    };
+
+    const int rates[] = { 8000, 22050, 44100, 48000, 96000, 192000, 384000 };
+
+    for (const auto& usage : usages)
+    {
+        for (const int rate : rates)
+        {
+            SCOPED_TRACE (std::string (usage.name) + " at " + std::to_string (rate) + " Hz");
+
+            std::vector<std::pair<float, float>> settings; // cutoff, gain
+
+            if (usage.parameter >= 0)
+            {
+                for (int step = 0; step <= 10000; ++step)
+                {
+                    const auto engineValue = (float) convertParameterValue (step * 0.0001, usage.parameter);
+                    settings.emplace_back (usage.gain ? usage.fixedCutoff : engineValue, usage.gain ? engineValue : 0.0f);
+                }
+            }
+            else if (usage.fixedCutoff > 0.0f)
+            {
+                settings.emplace_back (usage.fixedCutoff, 0.0f);
+            }
+            else
+            {
+                const double lowest = 8.18 * 1.5 + 80.0, highest = 18500.0 * 1.05;
+
+                for (int step = 0; step <= 20000; ++step)
+                    settings.emplace_back ((float) (lowest * std::pow (highest / lowest, step / 20000.0)), 0.0f);
+            }
+
+            int unstable = 0;
+
+            for (const auto& [cutoff, gain] : settings)
+            {
+                const auto filter = makeFilter (usage.type, cutoff, usage.q, gain, (float) (usage.doubleRate ? 2 * rate : rate));
+
+                if (! (poleRadius (filter) < 1.0))
+                    ++unstable;
+            }
+
+            EXPECT_EQ (unstable, 0);
+        }
+    }
+}
+
+TEST (BiquadFilter, AHiPassRedesignedForStabilityKeepsItsResponse)
+{
+    // Near 10 Hz at 192 kHz the terms that set a hi-pass's corner drown in single-precision
+    // rounding; redesigned in double it still blocks DC exactly and passes the band above.
+    for (const float cutoff : { 10.0078f, 10.3921f, 12.5f, 20.0f })
+    {
+        SCOPED_TRACE (cutoff);
+        const auto filter = makeFilter (BiquadFilter::highPass, cutoff, 0.6f, 0.0f, 192000.0f);
+
+        EXPECT_LT (poleRadius (filter), 0.99995);
+        EXPECT_EQ (filter.b0 + filter.b1 + filter.b2, 0.0f) << "no DC gets through";
+        EXPECT_NEAR (filter.getMagnitude (1000.0f), 1.0f, 1.0e-3f);
+        EXPECT_NEAR (filter.getMagnitude (cutoff), 0.6f, 0.05f) << "Q at the corner";
+    }
 }
