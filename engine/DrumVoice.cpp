@@ -2,7 +2,10 @@
 
 #include "engine/ParameterCurves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The editor's lamps read these while the audio thread writes them; a lock would stall the audio.
 static_assert (std::atomic<float>::is_always_lock_free, "the display values must be lock-free");
@@ -27,6 +30,22 @@ inline float amplitudeTimeMs (float d, float scaleMs)
 inline float clampUnit (float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+/** True when none of the count samples is infinite or NaN. Tests the exponent bits, so the loop
+    has no floating-point dependency and vectorises. */
+bool allFinite (const float* samples, int count) noexcept
+{
+    std::uint32_t nonFinite = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+
+    return nonFinite == 0;
 }
 } // namespace
 
@@ -66,6 +85,7 @@ void DrumVoice::prepare (int newSampleRate)
     // effective cutoff: the voice's brightness curves were tuned with that.
     toneFilter1.setSampleRate ((float) (2 * sampleRate));
     toneFilter2.setSampleRate ((float) (2 * sampleRate));
+    toneGuard.prepare (sampleRate);
 
     sweepEnv.setSampleRate (rate);
     ampEnv.setSampleRate (rate);
@@ -216,6 +236,7 @@ void DrumVoice::resetState()
 
     toneFilter1.reset();
     toneFilter2.reset();
+    toneGuard.reset();
 
     sweepEnv.reset();
     ampEnv.reset();
@@ -267,6 +288,27 @@ void DrumVoice::render (float* left, float* right, int count)
         buffer[i] *= gain;
 
     delay.process (buffer, left, right, count);
+
+    if (! allFinite (left, count) || ! allFinite (right, count))
+    {
+        clearAllSignalState();
+        std::fill (left, left + count, 0.0f);
+        std::fill (right, right + count, 0.0f);
+    }
+}
+
+void DrumVoice::clearAllSignalState()
+{
+    resetState();
+
+    delay.clear();
+    lfoSmoother.reset();
+    osc1.lastOutput = 0.0f;
+    osc2.lastOutput = 0.0f;
+    fx.reduxHeld = 0.0f;
+    feedbackSample = 0.0f;
+    lfoValue = 0.0f;
+    lfoDisplayValue.store (0.0f, std::memory_order_relaxed);
 }
 
 DrumVoice::SampleRenderer DrumVoice::chooseSampleRenderer() const
@@ -339,6 +381,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
     LcgNoise noiseSource = noise;
     BiquadFilter smoother = lfoSmoother, output = outputFilter;
     BiquadFilter tone1 = toneFilter1, tone2 = toneFilter2;
+    ResonanceGuard guard = toneGuard;
 
     // A piece at a time in three passes: the control values of every sample, then the sources,
     // then the filters. Each pass keeps its own recursions in order; splitting them lets the
@@ -512,7 +555,8 @@ void DrumVoice::renderSamples (float* buffer, int count)
         {
             tone1.setDesign (tone1Designs[i]);
             tone2.setDesign (tone2Designs[i]);
-            const float toned = tone2.processSample (tone1.processSample (sources[i]));
+            const float source = sources[i];
+            const float toned = tone2.processSample (guard.limit (source, tone1.processSample (source), tone1));
             buffer[start + i] = output.processSample (toned * levels[i]);
         }
     }
@@ -525,6 +569,7 @@ void DrumVoice::renderSamples (float* buffer, int count)
     outputFilter = output;
     toneFilter1 = tone1;
     toneFilter2 = tone2;
+    toneGuard = guard;
     lfo.phase = lfoPhase;
     feedbackSample = feedback;
 

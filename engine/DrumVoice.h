@@ -6,6 +6,7 @@
 #include "engine/LcgNoise.h"
 #include "engine/Oscillator.h"
 #include "engine/ParameterModel.h"
+#include "engine/ResonanceGuard.h"
 #include "engine/StereoDelay.h"
 
 #include <atomic>
@@ -61,7 +62,11 @@ public:
 
     /** Renders count samples (0 to maxRenderSamples) into left and right, overwriting them. A
         count above maxRenderSamples renders nothing and changes nothing. left and right must be
-        two distinct arrays. */
+        two distinct arrays.
+
+        Should a rendered sample ever be infinite or NaN, the voice clears all of its running
+        state, its echoes included, and renders silence for the call instead: one bad value
+        must not leave the voice poisoned for good. */
     void render (float* left, float* right, int count);
 
     //==============================================================================
@@ -69,6 +74,7 @@ public:
     Oscillator osc1, osc2;
     Oscillator lfo; // only its phase and phase increment are used
     BiquadFilter toneFilter1, toneFilter2; // run at twice the voice's rate
+    ResonanceGuard toneGuard;              // keeps toneFilter1 from running away when swept fast
     DecayEnvelope sweepEnv, ampEnv, clickEnv;
     LcgNoise shNoise;
     float shValue = 0.0f;
@@ -117,6 +123,11 @@ public:
     std::atomic<float> lfoDisplayValue { 0.0f };
 
 private:
+    /** Clears everything that carries signal from one sample to the next: resetState, and also
+        the delay lines and their filters, the LFO smoother, the oscillators' slew, the held
+        sample of the rate reduction and the feedback sample. */
+    void clearAllSignalState();
+
     /** The sample-and-hold value when it is switched in, else 0. */
     float activeShValue() const noexcept { return shEnabled ? shValue : 0.0f; }
 

@@ -51,6 +51,14 @@ void StereoDelay::prepare (int rate)
     lowPassR.setSampleRate ((float) rate);
 }
 
+void StereoDelay::clear() noexcept
+{
+    std::fill (bufferL.get(), bufferL.get() + length, 0.0f);
+    std::fill (bufferR.get(), bufferR.get() + length, 0.0f);
+    lowPassL.reset();
+    lowPassR.reset();
+}
+
 void StereoDelay::process (const float* in, float* outL, float* outR, int n) noexcept
 {
     jassert (in != outL && in != outR);

@@ -37,6 +37,10 @@ public:
     */
     void prepare (int rate);
 
+    /** Silences the echoes: clears both lines and the low-passes' memories. Allocates nothing,
+        but touches all of both lines (about 15 MB at 192000 Hz). */
+    void clear() noexcept;
+
     /**
         Renders n samples: outL[i] = echoL * mix + in[i], and the same on the right.
 

@@ -1,0 +1,9 @@
+#include "engine/ResonanceGuard.h"
+
+void ResonanceGuard::prepare (int sampleRate) noexcept
+{
+    constexpr double peakFallSeconds = 0.05, holdSeconds = 0.5;
+    release = (float) std::exp (-1.0 / (peakFallSeconds * sampleRate));
+    holdSamples = (int) (holdSeconds * sampleRate);
+    reset();
+}
