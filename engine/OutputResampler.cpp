@@ -181,6 +181,23 @@ void OutputResampler::filterPiece (const float* src, int count) noexcept
     historyIndex = numTaps;
 }
 
+int OutputResampler::samplesReadByPull (double ratio, int count) const noexcept
+{
+    if (count <= 0)
+        return 0;
+
+    // The same additions as the pull makes, so the last position rounds exactly as it will.
+    double last = position;
+
+    for (int i = 1; i < count; ++i)
+        last += ratio;
+
+    if (! (last >= 0.0 && last < (double) resamplerBufferSize))
+        return last >= 0.0 ? resamplerBufferSize : 0;
+
+    return (int) last + 2;
+}
+
 void OutputResampler::pullSamples (double ratio, int count, float* dst) noexcept
 {
     const float* const out = output.get();

@@ -56,6 +56,11 @@ public:
     */
     void pullSamples (double ratio, int count, float* dst) noexcept;
 
+    /** How many filtered samples a pull of count samples at ratio reads, from the front of the
+        buffer: up to the one after the integer part of its last read position. The caller
+        renders at least this many (less what is buffered) before pulling. 0 for a count of 0. */
+    int samplesReadByPull (double ratio, int count) const noexcept;
+
     /** The number of samples the next push can take: resamplerBufferSize - numBuffered. */
     int getMaxPushSamples() const noexcept { return resamplerBufferSize - numBuffered; }
 

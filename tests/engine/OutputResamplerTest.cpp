@@ -305,6 +305,41 @@ TEST (OutputResamplerTest, TheLastBufferedSampleStandsInForAMissingInterpolation
     EXPECT_EQ (resampler.numBuffered, 0);
 }
 
+TEST (OutputResamplerTest, SaysHowManySamplesAPullWillReadWithTheCarriedFractionIncluded)
+{
+    // A pull reads up to the sample after the integer part of its last position. Below a ratio
+    // of 2 that can be two samples more than the count times the ratio, once the position
+    // carries a fraction from the pull before.
+    struct Case
+    {
+        double carriedRatio; // one earlier pull of one sample leaves this fraction, or 0
+        double ratio;
+        int count, expected;
+    };
+
+    const Case cases[] = {
+        { 0.0, 4.0, 16, 62 },      // positions 0, 4, ... 60
+        { 0.0, 1.5, 3, 5 },        // 0, 1.5, 3
+        { 0.5, 0.5, 1, 2 },        // 0.5: between the first two
+        { 0.5, 1.7, 2, 4 },        // 0.5, 2.2
+        { 0.75, 1.0 / 0.91875, 64, 71 }, // 176.4 kHz: 0.75 + 63 * 1.0884... = 69.32
+        { 0.0, 2.0, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.ratio) + " x " + std::to_string (c.count));
+        OutputResampler resampler;
+        const auto input = noise (8);
+        resampler.pushSamples (input.data(), 8);
+
+        if (c.carriedRatio > 0.0)
+            pull (resampler, c.carriedRatio, 1);
+
+        EXPECT_EQ (resampler.samplesReadByPull (c.ratio, c.count), c.expected);
+    }
+}
+
 TEST (OutputResamplerTest, NonsenseRatiosReadNothingOutsideTheBuffer)
 {
     const double ratios[] = { -4.0, std::nan (""), 1.0e300, INFINITY };
