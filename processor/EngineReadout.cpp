@@ -2,19 +2,40 @@
 
 #include "engine/NoteScheduler.h"
 #include "engine/NoteValue.h"
+#include "engine/ParameterModel.h"
 #include "engine/StereoDelay.h"
+#include "processor/ParameterIndices.h"
 
-void EngineReadout::publishArpeggiator (const NoteScheduler& scheduler) noexcept
+void EngineReadout::follow (int index, float value) noexcept
 {
-    arpSpeed.store (scheduler.speedValue, std::memory_order_relaxed);
-    arpSync.store (scheduler.sync, std::memory_order_relaxed);
-}
+    switch (index)
+    {
+        case ParameterIndex::arpSpeed:
+            arpSpeed.store (value, std::memory_order_relaxed);
+            break;
 
-void EngineReadout::publishDelay (const StereoDelay& delay) noexcept
-{
-    delayTimeL.store (delay.timeL, std::memory_order_relaxed);
-    delayTimeR.store (delay.timeR, std::memory_order_relaxed);
-    delaySync.store (delay.sync, std::memory_order_relaxed);
+        case ParameterIndex::arpSync:
+            arpSync.store (value != 0.0f, std::memory_order_relaxed);
+            break;
+
+        case ParameterIndex::delayLeft:
+        case ParameterIndex::delayRight:
+        {
+            const auto time = (float) convertParameterValue (value, index);
+
+            if (time > 0.0f)
+                (index == ParameterIndex::delayLeft ? delayTimeL : delayTimeR).store (time, std::memory_order_relaxed);
+
+            break;
+        }
+
+        case ParameterIndex::delaySync:
+            delaySync.store (value >= 0.5f, std::memory_order_relaxed);
+            break;
+
+        default:
+            break;
+    }
 }
 
 juce::String EngineReadout::getArpSpeedText() const

@@ -4,26 +4,22 @@
 
 #include <atomic>
 
-class NoteScheduler;
-class StereoDelay;
-
 /**
-    The engine values behind the editor's readout texts that are not parameter values: the
-    arpeggiator's speed and sync as the scheduler holds them, and voice 0's stored delay times
-    and sync.
+    The settings behind the editor's readout texts that are not parameter values: the
+    arpeggiator's speed and sync, and the delay's stored times and sync.
 
-    The thread that owns the engine publishes them after each change it applies; the editor's
-    timer makes the texts from the published copies, so it never reads the engine's own fields
-    while the audio thread writes them.
+    They follow each parameter change when it is made, on whatever thread makes it, with the
+    engine's own rules (a delay time of 0 keeps the time before it; sync follows any ArpSync
+    above 0), so the texts are right at once, also while no audio runs and the engine has not
+    yet taken the change over. The editor's timer makes the texts from these copies and never
+    reads the engine's own fields.
 */
 class EngineReadout
 {
 public:
-    /** Publishes the scheduler's speed value and sync switch; engine-owning thread. */
-    void publishArpeggiator (const NoteScheduler& scheduler) noexcept;
-
-    /** Publishes a delay's stored times and sync switch; engine-owning thread. */
-    void publishDelay (const StereoDelay& delay) noexcept;
+    /** Follows a change of parameter index to the normalised value; the indices without a
+        readout of their own are ignored. Any thread; allocation-free and lock-free. */
+    void follow (int index, float value) noexcept;
 
     /** The arpeggiator speed text: the synced note value (e.g. "1/4D"), or the free step length
         in whole milliseconds (e.g. "283 ms"). Any thread; allocates. */

@@ -1,5 +1,7 @@
 #include "processor/ParameterLayout.h"
 
+#include <cmath>
+
 namespace
 {
     juce::String hostText (int index, float value, int maximumLength)
@@ -7,8 +9,13 @@ namespace
         if (maximumLength <= 0)
             return {};
 
-        return parameterValueToText (value, index).substring (0, maximumLength);
+        return parameterValueToText (usableParameterValue (value), index).substring (0, maximumLength);
     }
+}
+
+float usableParameterValue (float value) noexcept
+{
+    return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener)

@@ -15,3 +15,7 @@
     for (empty when that is 0 or less).
 */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener);
+
+/** value held to the normalised range 0 to 1, a NaN read as 0: what the value texts are made
+    from, whatever a host or a file put into a parameter. */
+float usableParameterValue (float value) noexcept;

@@ -7,6 +7,7 @@
 #include "processor/PresetFiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -31,12 +32,16 @@ namespace
         return nullptr;
     }
 
-    /** The longest host block one rendering pass serves at ratio: its internal samples, one
-        more for the interpolation, must fit into a pass. */
+    /** The longest host block one rendering pass serves at ratio: its internal samples, two
+        more for the carried read position and the last interpolation, must fit into a pass. */
     int maxHostSamplesPerPass (double ratio)
     {
-        return std::max (1, (int) ((double) (QuorvelleAudioProcessor::maxPassSamples - 1) / ratio));
+        return std::max (1, (int) ((double) (QuorvelleAudioProcessor::maxPassSamples - 2) / ratio));
     }
+
+    // The fastest host rate served: four times the internal rate, far above any real host. Beyond
+    // it, the block arithmetic would leave the range of an int.
+    constexpr double maxHostSampleRate = 4.0 * internalSampleRate;
 }
 
 //==============================================================================
@@ -66,9 +71,6 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
 
     loadDefaultPreset();
 
-    readout.publishArpeggiator (scheduler);
-    readout.publishDelay (voices[0].delay);
-
     // From here on other threads may know this processor, and their changes are handed over to
     // the audio thread; everything above reached the engine directly.
     constructing.store (false, std::memory_order_release);
@@ -82,11 +84,12 @@ const juce::String QuorvelleAudioProcessor::getName() const { return "Quorvelle"
 void QuorvelleAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // A rate of 0 or less would make the ratio infinite (or negative) and every block's sample
-    // count meaningless, and a rate below about 6 Hz would need more internal samples for one
-    // host sample than a rendering pass holds; such a call keeps the ratio it had.
+    // count meaningless, a rate below about 6 Hz would need more internal samples for one host
+    // sample than a rendering pass holds, and a huge one (or NaN) would overflow the block
+    // arithmetic; such a call keeps the ratio it had.
     const auto ratio = (double) internalSampleRate / sampleRate;
 
-    if (sampleRate > 0.0 && ratio < (double) (maxPassSamples - 1))
+    if (sampleRate > 0.0 && sampleRate <= maxHostSampleRate && ratio < (double) (maxPassSamples - 2))
         resampleRatio.store (ratio, std::memory_order_relaxed);
 }
 
@@ -238,8 +241,22 @@ bool QuorvelleAudioProcessor::appliesDirectly() const noexcept
 
 void QuorvelleAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    if (parameterIndex < 0 || parameterIndex >= numParameters)
+    // Every value reaches the engine through here, from the host, the editor, MIDI learn, a
+    // restored state or a preset, and none of them is to be trusted: the framework's clamp lets
+    // a NaN through, and listeners hear the value a host set, not the clamped one it stored.
+    // A NaN leaves the engine as it was; anything else is held to the normalised range.
+    if (parameterIndex < 0 || parameterIndex >= numParameters || std::isnan (newValue))
         return;
+
+    newValue = juce::jlimit (0.0f, 1.0f, newValue);
+
+    // A delay time of 0 leaves that side as it was, so it asks nothing of the engine; handed
+    // over, it would overwrite a real time still waiting to be taken over.
+    if ((parameterIndex == ParameterIndex::delayLeft || parameterIndex == ParameterIndex::delayRight)
+        && ! ((float) convertParameterValue (newValue, parameterIndex) > 0.0f))
+        return;
+
+    readout.follow (parameterIndex, newValue);
 
     if (appliesDirectly())
     {
@@ -288,14 +305,12 @@ void QuorvelleAudioProcessor::applyParameter (int index, float value)
 
         case ParameterIndex::arpSpeed:
             scheduler.setSpeed (value);
-            readout.publishArpeggiator (scheduler);
             break;
 
         case ParameterIndex::arpSync:
             // Sync follows any value above 0, although the host text says "Off" below 0.5.
             scheduler.sync = value != 0.0f;
             scheduler.setSpeed (scheduler.speedValue);
-            readout.publishArpeggiator (scheduler);
             break;
 
         case ParameterIndex::arpActive:
@@ -309,10 +324,6 @@ void QuorvelleAudioProcessor::applyParameter (int index, float value)
         default:
             for (auto& voice : voices)
                 voice.setParameter (index, (double) value);
-
-            if (index == ParameterIndex::delayLeft || index == ParameterIndex::delayRight
-                || index == ParameterIndex::delaySync)
-                readout.publishDelay (voices[0].delay);
 
             break;
     }
@@ -337,6 +348,8 @@ float QuorvelleAudioProcessor::getParameterValue (int index) const
 
 juce::String QuorvelleAudioProcessor::getParameterDisplayText (int index, float value) const
 {
+    value = usableParameterValue (value);
+
     switch (index)
     {
         case ParameterIndex::lfoSpeed:
@@ -434,7 +447,10 @@ void QuorvelleAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 void QuorvelleAudioProcessor::renderPass (float* left, float* right, int numSamples, int firstSample,
                                           int lastMidiLimit, double ratio)
 {
-    auto need = (int) ((double) numSamples * ratio + 1.0) - resamplerL.numBuffered;
+    // One internal sample beyond the block's span, or, where the ratio is below 2 and the read
+    // position carries a fraction, what the last interpolation actually reads.
+    auto need = std::max ((int) ((double) numSamples * ratio + 1.0), resamplerL.samplesReadByPull (ratio, numSamples))
+                - resamplerL.numBuffered;
     auto written = 0;
     auto midiLimit = 0;
 

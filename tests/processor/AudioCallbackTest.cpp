@@ -65,7 +65,9 @@ TEST_F (AudioCallbackTest, WhenTheResamplersAlreadyHoldTheBlockNothingIsRendered
     };
 
     const Case cases[] = {
-        { "second one-sample block at 384000 Hz", 384000.0, 1, 0, 1, 0, 0.0f },
+        // The first one-sample block at 384000 Hz renders the two samples its read half-way
+        // between them needs; the second reads between the second and the next, already there.
+        { "second one-sample block at 384000 Hz", 384000.0, 1, 0, 1, 1, 0.0f },
         { "4000 filtered ones waiting at 44100 Hz", 44100.0, 512, 4000, 0, 1771, 0.9573169f },
     };
 
@@ -310,4 +312,82 @@ TEST_F (AudioCallbackTest, FollowsTheHostTempoIntoTheArpeggiatorAndEveryDelay)
     EXPECT_EQ (processor.voices[0].delay.getDelaySamples (false), 10 * 192000);
 
     processor.setPlayHead (nullptr);
+}
+
+TEST (AudioCallbackResampling, EveryHostRateAndBlockSizeGetsEverySampleOfTheRenderedStream)
+{
+    // Below a ratio of 2 the read position carries a fraction from block to block, and a block
+    // used to render one internal sample too few for its last interpolation, which then held the
+    // last sample or read 0: kinks and dropouts on a steady tone. Each block must read what a
+    // one-piece conversion of the fully rendered stream reads.
+    const double rates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
+    const int blockSizes[] = { 1, 7, 64, 512, 4096 };
+
+    // A steady 1 kHz tone near full scale.
+    const std::pair<int, float> tone[] = { { arpActive, 0.0f }, { decay, 1.0f }, { tune, 0.5957f },
+                                           { velocity, 1.0f }, { output, 0.87f } };
+
+    const auto startTone = []
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+        return midi;
+    };
+
+    for (const auto rate : rates)
+    {
+        for (const auto blockSize : blockSizes)
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, blocks of " + std::to_string (blockSize));
+            const double ratio = internalSampleRate / rate;
+            const int numSamples = std::max (3 * blockSize, (int) (rate * 0.05));
+
+            // Two instruments in step: the same settings, taken over in the same warm-up block.
+            QuorvelleAudioProcessor tested, reference;
+
+            for (auto* processor : { &tested, &reference })
+            {
+                for (const auto& [index, value] : tone)
+                    setParameter (*processor, index, value);
+
+                runOneBlock (*processor);
+            }
+
+            // The reference stays at the internal rate, where each host sample is one filtered
+            // internal sample: the stream that every host rate reads.
+            const int streamLength = (int) ((numSamples - 1) * ratio) + 2;
+            std::vector<float> stream;
+
+            for (auto midi = startTone(); (int) stream.size() < streamLength; midi.clear())
+            {
+                juce::AudioBuffer<float> block (2, 64);
+                reference.processBlock (block, midi);
+                stream.insert (stream.end(), block.getReadPointer (0), block.getReadPointer (0) + 64);
+            }
+
+            tested.prepareToPlay (rate, blockSize);
+            std::vector<float> output;
+
+            for (auto midi = startTone(); (int) output.size() < numSamples; midi.clear())
+            {
+                juce::AudioBuffer<float> block (2, blockSize);
+                tested.processBlock (block, midi);
+                output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            }
+
+            float worst = 0.0f;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double position = i * ratio;
+                const auto j = (int) position;
+                const auto f = (float) (position - j);
+                const float expected = (1.0f - f) * stream[(size_t) j] + f * stream[(size_t) j + 1];
+                worst = std::max (worst, std::abs (output[(size_t) i] - expected));
+            }
+
+            EXPECT_LT (worst, 1.0e-6f);
+            EXPECT_GT (*std::max_element (stream.begin(), stream.end()), 0.5f) << "a tone near full scale";
+        }
+    }
 }

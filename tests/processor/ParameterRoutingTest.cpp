@@ -70,17 +70,20 @@ TEST_F (ParameterRoutingTest, ChangesFromOtherThreadsReachTheEngineAtTheNextAudi
     EXPECT_EQ (processor.voices[0].tune, 0.7f);
 }
 
-TEST_F (ParameterRoutingTest, ChangesOnTheAudioThreadReachTheEngineAtOnce)
+TEST_F (ParameterRoutingTest, AThreadThatRenderedBeforeHandsItsChangesOverOutsideTheCallback)
 {
-    // A host's automation arrives on the audio thread just before the callback; that thread is
-    // known by the callbacks it has run.
-    std::thread audioThread ([this]
+    // Hosts that render on several cores call the callback from different threads over time: a
+    // thread that rendered a block may be automating while another renders the next one.
+    std::thread formerAudioThread ([this]
     {
         render (1);
         setParameter (1, 0.7f);
-        EXPECT_EQ (processor.voices[0].tune, 0.7f);
+        EXPECT_NE (processor.voices[0].tune, 0.7f);
     });
-    audioThread.join();
+    formerAudioThread.join();
+
+    render (1);
+    EXPECT_EQ (processor.voices[0].tune, 0.7f) << "applied at the next callback";
 }
 
 TEST_F (ParameterRoutingTest, AVoiceResetFromAnotherThreadFollowsTheValuesRoutedBeforeIt)
@@ -166,4 +169,33 @@ TEST_F (ParameterRoutingTest, OtherReadoutsAreTheHostTexts)
 {
     for (int index : { 0, 4, 11, 25, 30, 38, 48 })
         EXPECT_EQ (processor.getParameterDisplayText (index, 0.82f), parameterValueToText (0.82f, index));
+}
+
+TEST_F (ParameterRoutingTest, ReadoutsFollowAChangeAtOnceWhileNoAudioRuns)
+{
+    // Bypassed, stopped, or before the first block: the engine has not taken the change over
+    // yet, but the readout shows it, by the engine's own rules.
+    struct Step { int index; float value; int readout; const char* text; };
+
+    const Step steps[] = {
+        { arpSync, 0.0f, arpSpeed, "283 ms" },
+        { arpSpeed, 1.0f, arpSpeed, "1020 ms" },
+        { arpSync, 0.25f, arpSpeed, "8D" },    // any value above 0 syncs
+        { delayLeft, 1.0f, delayLeft, "410 ms" },
+        { delayLeft, 0.0f, delayLeft, "410 ms" }, // a time of 0 keeps the one before
+        { delayRight, 0.25f, delayRight, "44 ms" },
+        { delaySync, 1.0f, delayLeft, "2D" },
+    };
+
+    for (const auto& step : steps)
+    {
+        setParameter (step.index, step.value);
+        EXPECT_EQ (processor.getParameterDisplayText (step.readout, 0.0f), step.text) << parameterIds[step.index] << " at " << step.value;
+    }
+
+    render (1);
+
+    for (const auto right : { false, true })
+        EXPECT_EQ (processor.getParameterDisplayText (right ? delayRight : delayLeft, 0.0f), processor.voices[0].delay.getTimeText (right))
+            << "the engine agrees once it has taken the changes over";
 }

@@ -57,10 +57,23 @@ TEST_F (ProcessorLifecycleTest, NamedParameterIndicesAddressTheParametersOfTheir
     struct Case { int index; const char* id; };
 
     const Case cases[] = {
-        { decay, "Decay" },         { lfoSpeed, "LfoSpeed" },     { lfo10x, "Lfo10x" },
-        { arpRepeat, "ArpRepeat" }, { arpOct, "ArpOct" },         { arpSpeed, "ArpSpeed" },
-        { arpSync, "ArpSync" },     { arpActive, "ArpActive" },   { delayLeft, "DelayLeft" },
-        { delayRight, "DelayRight" }, { delaySync, "DelaySync" }, { polyMode, "PolyMode" },
+        { mode, "Mode" }, { tune, "Tune" }, { decay, "Decay" },
+        { width, "Width" }, { sweepSpeed, "SweepSpeed" }, { sweepRange, "SweepRange" },
+        { sweepDirection, "SweepDirection" }, { lfoSpeed, "LfoSpeed" }, { lfoDepth, "LfoDepth" },
+        { lfoWaveform, "LfoWaveform" }, { sampleAndHold, "SampleAndHold" }, { output, "Output" },
+        { velocity, "Velocity" }, { noteVelocity, "NoteVelocity" }, { notePitch, "NotePitch" },
+        { xFreqB, "XFreqB" }, { xModB, "XModB" }, { xFreqC, "XFreqC" },
+        { xFreqD, "XFreqD" }, { xEgD, "XEgD" }, { xFreqE, "XFreqE" },
+        { xModE, "XModE" }, { xFbE, "XFbE" }, { matrixShFilter, "MatrixShFilter" },
+        { matrixShDecay, "MatrixShDecay" }, { matrixShPitch, "MatrixShPitch" }, { matrixLfoFilter, "MatrixLfoFilter" },
+        { matrixLfoDecay, "MatrixLfoDecay" }, { lfo10x, "Lfo10x" }, { noiseMix, "NoiseMix" },
+        { pitchBend, "PitchBend" }, { arpRepeat, "ArpRepeat" }, { arpOct, "ArpOct" },
+        { arpSpeed, "ArpSpeed" }, { arpSync, "ArpSync" }, { arpActive, "ArpActive" },
+        { fxFold, "FxFold" }, { fxDistort, "FxDistort" }, { fxRedux, "FxRedux" },
+        { fxHiPass, "FxHiPass" }, { fxLow, "FxLow" }, { fxHigh, "FxHigh" },
+        { delayLeft, "DelayLeft" }, { delayRight, "DelayRight" }, { delayFb, "DelayFb" },
+        { delayHigh, "DelayHigh" }, { delayMix, "DelayMix" }, { delaySync, "DelaySync" },
+        { polyMode, "PolyMode" }, { retriggerLfo, "RetriggerLfo" }, { clickMode, "ClickMode" },
     };
 
     for (const auto& c : cases)
@@ -128,13 +141,14 @@ TEST_F (ProcessorLifecycleTest, PrepareToPlayOnlyRecordsTheRateRatio)
 
     struct Case { double sampleRate; double ratio; };
 
-    for (const auto& c : { Case { 48000.0, 4.0 }, Case { 44100.0, 4.35374149659864 }, Case { 96000.0, 2.0 } })
+    for (const auto& c : { Case { 48000.0, 4.0 }, Case { 44100.0, 4.35374149659864 }, Case { 768000.0, 0.25 }, Case { 96000.0, 2.0 } })
     {
         processor.prepareToPlay (c.sampleRate, 512);
         EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), c.ratio);
     }
 
-    for (const auto unusable : { 0.0, -48000.0, 5.0, std::numeric_limits<double>::denorm_min(), std::nan ("") })
+    for (const auto unusable : { 0.0, -48000.0, 5.0, std::numeric_limits<double>::denorm_min(), std::nan (""),
+                                 1.0e11, 1.0e300, std::numeric_limits<double>::infinity() })
     {
         processor.prepareToPlay (unusable, 512);
         EXPECT_DOUBLE_EQ (processor.resampleRatio.load(), 2.0) << unusable << " Hz cannot be served, so the ratio stays";

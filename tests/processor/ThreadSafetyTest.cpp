@@ -80,3 +80,69 @@ TEST (ProcessorThreads, AutomationLearningAndRestoresFromOtherThreadsNeverRaceWi
 
     EXPECT_TRUE (outputFinite);
 }
+
+TEST (ProcessorThreads, ACallbackMovingBetweenThreadsNeverRacesWithTheirOwnOrAnotherThreadsAutomation)
+{
+    // Hosts that render on several cores call the callback from different worker threads over
+    // time, never two at once. Here two workers take turns, block by block, and each automates
+    // while the other renders; a third thread automates all the while.
+    QuorvelleAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+
+    constexpr int numBlocks = 200;
+    std::atomic<int> turn { 0 };
+    std::atomic<bool> finished { false };
+    std::atomic<bool> outputFinite { true };
+
+    const auto worker = [&] (int parity)
+    {
+        juce::Random random (parity + 1);
+        juce::AudioBuffer<float> buffer (2, 128);
+
+        while (true)
+        {
+            const auto current = turn.load (std::memory_order_acquire);
+
+            if (current >= numBlocks)
+                break;
+
+            if (current % 2 != parity)
+            {
+                // The other worker renders: automate meanwhile.
+                processor.getParameters()[random.nextInt (numParameters)]->setValueNotifyingHost (random.nextFloat());
+                std::this_thread::yield();
+                continue;
+            }
+
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + current % 48, (juce::uint8) 100), 0);
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (channel, i)))
+                        outputFinite = false;
+
+            turn.store (current + 1, std::memory_order_release);
+        }
+    };
+
+    std::thread first (worker, 0), second (worker, 1);
+    std::thread automation ([&]
+    {
+        juce::Random random (99);
+
+        while (! finished)
+        {
+            processor.getParameters()[random.nextInt (numParameters)]->setValueNotifyingHost (random.nextFloat());
+            processor.getParameterDisplayText (ParameterIndex::delayLeft, 0.0f);
+        }
+    });
+
+    first.join();
+    second.join();
+    finished = true;
+    automation.join();
+
+    EXPECT_TRUE (outputFinite);
+}
