@@ -2,6 +2,7 @@
 #include "TemporaryHome.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
@@ -169,4 +170,24 @@ TEST_F (StateTest, AHostRestoringOnItsOwnThreadWhileAudioRunsDoesNotRace)
     done = true;
     audio.join();
     EXPECT_EQ (processor.getProgramName (0), "Threaded");
+}
+
+TEST_F (StateTest, ARestoreTakesTheFirstPresetNameAndKeepsTheWritersOwnRoot)
+{
+    const juce::String params ("<PARAM id=\"Decay\" value=\"0.75\"/>");
+    restore (processor, blockWithXml ("<quorvelle>" + params + "<PresetName>First</PresetName>"
+                                      "<presetname>Second</presetname></quorvelle>"));
+
+    EXPECT_EQ (processor.getProgramName (0), "First");
+    EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.75f);
+
+    // The next save and restore keep the name, and the block carries the instrument's own root.
+    const auto block = stateOf (processor);
+    const juce::String xml (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+    EXPECT_TRUE (xml.contains ("<Quorvelle>")) << xml;
+    EXPECT_FALSE (xml.containsIgnoreCase ("Second"));
+
+    processor.changeProgramName (0, "Changed");
+    restore (processor, block);
+    EXPECT_EQ (processor.getProgramName (0), "First");
 }
