@@ -163,6 +163,9 @@ QuorvelleAudioProcessorEditor::~QuorvelleAudioProcessorEditor()
 {
     stopTimer();
 
+    // A menu left open must not outlive the look and feel it is drawn with.
+    DesktopAccess::get().dismissMenus();
+
     {
         const juce::ScopedLock lock (editorLock);
     }
