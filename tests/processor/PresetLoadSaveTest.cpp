@@ -44,7 +44,8 @@ TEST (PresetLoadSave, WithoutTheDefaultConstructionFallsBackToTheFirstPresetOfTh
         SCOPED_TRACE (c.what);
         TemporaryHome home;
         for (auto* path : c.files)
-            home.writePresetFile (path, presetXml (juce::File (path).getFileNameWithoutExtension(), 0.75f));
+            home.writePresetFile (path, presetXml (juce::String (path).fromLastOccurrenceOf ("/", false, false)
+                                                       .upToLastOccurrenceOf (".", false, false), 0.75f));
 
         QuorvelleAudioProcessor processor;
 

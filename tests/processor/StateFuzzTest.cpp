@@ -56,7 +56,7 @@ namespace
             case 4: // a value attribute that is not a number in 0 to 1
             {
                 const char* values[] = { "nan", "-inf", "1e39", "-5", "7", "", "0x10" };
-                auto text = block.toString().fromFirstOccurrenceOf ("<?xml", true, false);
+                auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
                 text = text.replaceFirstOccurrenceOf ("value=\"", juce::String ("value=\"") + values[random() % 7] + "\" x=\"");
                 block = blockWithXml (text);
                 break;
