@@ -23,6 +23,11 @@ void DesktopAccess::showMenu (juce::PopupMenu menu, std::function<void (int)> on
     menu.showMenuAsync (juce::PopupMenu::Options(), std::move (onResult));
 }
 
+void DesktopAccess::dismissMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
 DesktopAccess& DesktopAccess::get()
 {
     static DesktopAccess realDesktop;

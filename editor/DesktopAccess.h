@@ -30,6 +30,11 @@ public:
         the chosen item id, or 0 when the menu is dismissed. */
     virtual void showMenu (juce::PopupMenu menu, std::function<void (int)> onResult);
 
+    /** Closes every pop-up menu still open, first taking their look and feel from them, so
+        that an editor may go while one of its menus is open: the menu's result then arrives
+        as 0, and its look and feel is not used after the editor has deleted it. */
+    virtual void dismissMenus();
+
     /** The desktop access in use: the real desktop unless a replacement is installed. */
     static DesktopAccess& get();
 

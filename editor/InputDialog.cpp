@@ -18,6 +18,7 @@ void InputDialog::show (const juce::String& newTitle, const juce::StringArray& b
                         ResultCallback callback)
 {
     title = newTitle;
+    message.clear();
     onResult = std::move (callback);
 
     buttons.clear();
@@ -38,6 +39,13 @@ void InputDialog::show (const juce::String& newTitle, const juce::StringArray& b
     textEditor.setMultiLine (false, true);
 
     resized();
+    repaint();
+}
+
+void InputDialog::showMessage (const juce::String& newMessage)
+{
+    message = newMessage;
+    repaint();
 }
 
 void InputDialog::paint (juce::Graphics& g)
@@ -48,6 +56,14 @@ void InputDialog::paint (juce::Graphics& g)
     g.setFont (EmbeddedFonts::light (24.0f));
     g.drawFittedText (title, juce::Rectangle<int> (10, 10, getWidth() - 20, 50),
                       juce::Justification::centredTop, 3, 0.0f);
+
+    if (message.isNotEmpty())
+    {
+        g.setColour (Palette::accent);
+        g.setFont (EmbeddedFonts::regular (15.0f));
+        g.drawFittedText (message, juce::Rectangle<int> (10, 105, getWidth() - 20, 40),
+                          juce::Justification::centred, 1, 0.0f);
+    }
 }
 
 void InputDialog::resized()

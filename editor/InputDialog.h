@@ -17,12 +17,19 @@ public:
     ~InputDialog() override;
 
     /** Sets the title and the result callback, rebuilds the button row from the labels (in
-        display order), clears the text field and lays the dialog out. May be called again at
-        any time. */
+        display order), clears the text field and the message and lays the dialog out. May be
+        called again at any time. */
     void show (const juce::String& newTitle, const juce::StringArray& buttonLabels,
                ResultCallback callback);
 
-    /** Draws the panel, then the title in the light font, centred at the top. */
+    /** Shows one line of text between the field and the buttons, such as why a result was not
+        taken; the field keeps what was typed. The next show clears it. */
+    void showMessage (const juce::String& newMessage);
+
+    /** The message shown, or an empty text. */
+    const juce::String& getMessage() const noexcept     { return message; }
+
+    /** Draws the panel, then the title in the light font, centred at the top, and the message. */
     void paint (juce::Graphics& g) override;
 
     /** Places the text field (400 x 25 at y 70, centred) and the buttons (100 x 25, 15 apart,
@@ -31,6 +38,7 @@ public:
 
 private:
     juce::String title;
+    juce::String message;
     ResultCallback onResult;
     juce::TextEditor textEditor;
     juce::OwnedArray<juce::TextButton> buttons;

@@ -163,6 +163,9 @@ QuorvelleAudioProcessorEditor::~QuorvelleAudioProcessorEditor()
 {
     stopTimer();
 
+    // A menu left open must not outlive the look and feel it is drawn with.
+    DesktopAccess::get().dismissMenus();
+
     {
         const juce::ScopedLock lock (editorLock);
     }
@@ -440,8 +443,10 @@ void QuorvelleAudioProcessorEditor::showSavePresetDialog (const juce::String& ca
                                if (safeThis == nullptr)
                                    return;
 
-                               if (buttonIndex == 0)
-                                   safeThis->savePresetAs (category, text);
+                               // A save that fails keeps the dialog open, with its reason under
+                               // the typed name, so the user can try again.
+                               if (buttonIndex == 0 && ! safeThis->savePresetAs (category, text))
+                                   return;
 
                                safeThis->overlay.setVisible (false);
                            });
@@ -450,13 +455,29 @@ void QuorvelleAudioProcessorEditor::showSavePresetDialog (const juce::String& ca
     overlay.setVisible (true);
 }
 
-void QuorvelleAudioProcessorEditor::savePresetAs (const juce::String& category, const juce::String& name)
+bool QuorvelleAudioProcessorEditor::savePresetAs (const juce::String& category, const juce::String& name)
 {
-    // The program is renamed first, so that the file written carries the new name.
+    if (const auto problem = findPresetSaveProblem (category, name); problem.isNotEmpty())
+    {
+        savePresetDialog.showMessage (problem);
+        return false;
+    }
+
+    // The program is renamed first, so that the file written carries the new name; a save that
+    // does not happen takes the old name back.
+    const auto previousName = audioProcessor.getProgramName (0);
     audioProcessor.changeProgramName (0, name);
+
+    if (! audioProcessor.savePreset (category, name))
+    {
+        audioProcessor.changeProgramName (0, previousName);
+        savePresetDialog.showMessage ("The preset could not be saved.");
+        return false;
+    }
+
     audioProcessor.setCurrentPresetCategory (category);
-    audioProcessor.savePreset (category, name);
     updatePresetNameLabel();
+    return true;
 }
 
 void QuorvelleAudioProcessorEditor::loadPreviousPreset()

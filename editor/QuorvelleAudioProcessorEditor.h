@@ -78,7 +78,8 @@ public:
     void updatePresetNameLabel();
 
     /** Opens the "Save Preset" dialog in the overlay; "Save" names the program after the typed
-        text, records the category and writes the preset file. */
+        text, records the category and writes the preset file. A name that is refused, or a
+        write that fails, changes nothing and keeps the dialog open with the reason. */
     void showSavePresetDialog (const juce::String& category);
 
     /** Load the previous or next preset of the current category, wrapping around; a program
@@ -106,7 +107,7 @@ private:
     void openPresetMenu();
     void recordLoadedPresetCategory (const juce::String& category);
     void deleteCurrentPreset();
-    void savePresetAs (const juce::String& category, const juce::String& name);
+    bool savePresetAs (const juce::String& category, const juce::String& name);
     void onScaleChosen (int percentage);
 
     //==============================================================================

@@ -30,3 +30,17 @@ bool isUsablePresetPathPart (const juce::String& text);
 
 /** The preset file of a category and name, or an empty File when either part is not usable. */
 juce::File getPresetFile (const juce::String& category, const juce::String& name);
+
+/** Why a preset cannot be saved under category and name, as one line for the user, or an empty
+    text when it can.
+
+    One rule on every system, so that a presets folder copied between systems keeps working: a
+    category or name is refused when it is empty, "." or "..", holds one of < > : " / \ | ? * or
+    a control character, ends with a dot or a space, is a Windows device name (CON, PRN, AUX,
+    NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension), or makes a file or folder
+    name longer than 255 bytes of UTF-8. On top of that the whole path, and that of the
+    temporary file written beside the preset, must fit this system's limit.
+
+    The rule is for writing only: files that exist already list and load whatever their names.
+*/
+juce::String findPresetSaveProblem (const juce::String& category, const juce::String& name);

@@ -5,9 +5,14 @@
 #include "processor/ParameterLayout.h"
 #include "processor/PluginSettings.h"
 #include "processor/PresetFiles.h"
+#include "processor/StoredFiles.h"
+#include "processor/StoredText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -23,15 +28,6 @@ namespace
         return element.getTagName().equalsIgnoreCase (tag);
     }
 
-    juce::XmlElement* findChildIgnoringCase (juce::XmlElement& parent, const juce::String& tag)
-    {
-        for (auto* child : parent.getChildIterator())
-            if (tagMatches (*child, tag))
-                return child;
-
-        return nullptr;
-    }
-
     /** The longest host block one rendering pass serves at ratio: its internal samples, two
         more for the carried read position and the last interpolation, must fit into a pass. */
     int maxHostSamplesPerPass (double ratio)
@@ -42,6 +38,67 @@ namespace
     // The fastest host rate served: four times the internal rate, far above any real host. Beyond
     // it, the block arithmetic would leave the range of an int.
     constexpr double maxHostSampleRate = 4.0 * internalSampleRate;
+
+    /** True when every "value" attribute that the parameter tree reads (those of the root's
+        children) is a plain number within a float's range: the framework converts them
+        without a check of its own. */
+    bool holdsOnlyFloatValues (const juce::XmlElement& xml)
+    {
+        for (const auto* child : xml.getChildIterator())
+        {
+            if (! child->hasAttribute ("value"))
+                continue;
+
+            const auto text = child->getStringAttribute ("value");
+
+            if (! StoredText::isDecimalNumber (text.toRawUTF8(), text.getNumBytesAsUTF8())
+                || ! (std::abs (text.getDoubleValue()) <= (double) std::numeric_limits<float>::max()))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** Parses XML text from a preset file or a host's project, or gives nothing when the text
+        is not plainly of our format (StoredText) or holds a value no parameter can take. */
+    std::unique_ptr<juce::XmlElement> parseStoredXml (const char* text, size_t size)
+    {
+        if (StoredText::checkXml (text, size) != StoredText::Verdict::accepted)
+            return {};
+
+        auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+
+        if (xml == nullptr || ! holdsOnlyFloatValues (*xml))
+            return {};
+
+        return xml;
+    }
+
+    /** The XML of a state block, taken from the block as the framework's own reader takes it:
+        more than 8 bytes, the magic number, a length field above 0 read as a signed 32-bit
+        integer, and at most the bytes present after the header. */
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int size)
+    {
+        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != stateBlockMagic)
+            return {};
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        const auto length = (int) juce::ByteOrder::littleEndianInt (text - 4);
+
+        if (length <= 0)
+            return {};
+
+        return parseStoredXml (text, (size_t) std::min (size - 8, length));
+    }
+
+    /** Text between elements has no place in a value tree (the framework asserts on it). */
+    void removeTextElements (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            removeTextElements (*child);
+    }
 }
 
 //==============================================================================
@@ -147,18 +204,35 @@ void QuorvelleAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvelleAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = readStateXml (data, sizeInBytes))
     {
-        // The rename comes first, so the editor's label shows the new name before the values change.
-        if (auto* presetName = findChildIgnoringCase (*xml, presetNameTag.toString()))
+        // The first "PresetName" names the program; every one comes out, so that none enters
+        // the parameter tree. The rename comes first, so the editor's label shows the new name
+        // before the values change.
+        std::vector<juce::XmlElement*> presetNames;
+
+        for (auto* child : xml->getChildIterator())
+            if (tagMatches (*child, presetNameTag.toString()))
+                presetNames.push_back (child);
+
+        if (! presetNames.empty())
         {
-            const auto name = presetName->getAllSubText();
-            xml->removeChildElement (presetName, true);
+            const auto name = presetNames.front()->getAllSubText();
+
+            for (auto* presetName : presetNames)
+                xml->removeChildElement (presetName, true);
+
             changeProgramName (0, name);
         }
 
         if (tagMatches (*xml, apvts.state.getType().toString()))
+        {
+            // A root in another case restores too, but the tree keeps its own type, which every
+            // later save writes.
+            xml->setTagName (apvts.state.getType());
+            removeTextElements (*xml);
             apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        }
     }
 
     // Whatever the block held, the engine hears every value again and the voices start afresh.
@@ -170,16 +244,24 @@ void QuorvelleAudioProcessor::setStateInformation (const void* data, int sizeInB
 bool QuorvelleAudioProcessor::loadPreset (const juce::String& category, const juce::String& name)
 {
     const auto file = getPresetFile (category, name);
+    juce::MemoryBlock content;
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! StoredFiles::read (file, StoredText::maxBytes, content))
         return false;
 
-    juce::MemoryBlock content;
-    file.loadFileAsData (content);
+    // A text editor may put a byte-order mark in front; the state block never holds one.
+    if (content.getSize() >= 3 && std::memcmp (content.getData(), "\xef\xbb\xbf", 3) == 0)
+        content.removeSection (0, 3);
+
+    // Only a file that restores is handed on: anything else leaves everything as it was.
+    const auto xml = parseStoredXml (static_cast<const char*> (content.getData()), content.getSize());
+
+    if (xml == nullptr || ! tagMatches (*xml, apvts.state.getType().toString()))
+        return false;
 
     juce::MemoryOutputStream block;
     block.writeInt ((int) stateBlockMagic);
-    block.writeInt ((int) (juce::uint32) file.getSize());
+    block.writeInt ((int) content.getSize());
     block.write (content.getData(), content.getSize());
     block.writeByte (0);
 
@@ -187,22 +269,35 @@ bool QuorvelleAudioProcessor::loadPreset (const juce::String& category, const ju
     return true;
 }
 
-void QuorvelleAudioProcessor::savePreset (const juce::String& category, const juce::String& name)
+bool QuorvelleAudioProcessor::savePreset (const juce::String& category, const juce::String& name)
 {
+    if (findPresetSaveProblem (category, name).isNotEmpty())
+        return false;
+
     juce::MemoryBlock block;
     getStateInformation (block);
 
     const auto file = getPresetFile (category, name);
+    const auto folder = file.getParentDirectory();
+    const auto presetsFolder = folder.getParentDirectory();
+    const auto hadPresetsFolder = presetsFolder.exists();
+    const auto hadFolder = folder.exists();
 
-    if (file != juce::File())
+    if (! folder.createDirectory().wasOk()
+        || ! StoredFiles::write (file, static_cast<const char*> (block.getData()) + 8, block.getSize() - 9))
     {
-        if (! file.exists())
-            file.create();
+        // A save that did not happen leaves nothing behind, not even the folders made for it.
+        if (! hadFolder)
+            folder.deleteFile();
 
-        file.replaceWithData (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+        if (! hadPresetsFolder)
+            presetsFolder.deleteFile();
+
+        return false;
     }
 
     changeProgramName (0, name);
+    return true;
 }
 
 void QuorvelleAudioProcessor::loadDefaultPreset()

@@ -89,22 +89,29 @@ public:
         the program name, in the framework's binary XML wrapper. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores from a state block: renames the program after its "PresetName", replaces the
-        parameter values when the root is the instrument's, then, whatever the block held,
+    /** Restores from a state block: renames the program after its first "PresetName", replaces
+        the parameter values when the root is the instrument's, then, whatever the block held,
         routes all 51 values to the engine again and resets the voices' running state. Safe on
-        any thread while audio runs: the engine receives both through the hand-over. */
+        any thread while audio runs: the engine receives both through the hand-over.
+
+        The block comes from a host's project, so its text is checked before it is parsed (size,
+        UTF-8, plain flat XML, numbers a float can hold); a block refused there is treated like
+        one that does not parse. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    /** Restores the preset file of category and name. False, with nothing changed, when there
-        is no such file or either text could address a file outside the presets folder; true
-        otherwise, whatever the file held. Message and host threads. */
+    /** Restores the preset file of category and name; a byte-order mark in front is skipped.
+        False, with nothing changed, when the file cannot be restored: there is no such regular
+        file of at most 1 MB, either text could address a file outside the presets folder, or
+        the content is not a state of this instrument that the restore accepts. Message and host
+        threads. */
     bool loadPreset (const juce::String& category, const juce::String& name);
 
     /** Writes the current state as the preset file of category and name (creating its folders),
-        then renames the program to name. A category or name that could address a file outside
-        the presets folder writes nothing; the program is renamed all the same. */
-    void savePreset (const juce::String& category, const juce::String& name);
+        then renames the program to name. The old file is replaced only by a complete new one.
+        False, with no file or folder left behind and the program's name unchanged, when the
+        names break the rule of findPresetSaveProblem or the write fails. */
+    bool savePreset (const juce::String& category, const juce::String& name);
 
     /** True exactly for no input and one stereo output. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;

@@ -33,6 +33,14 @@ public:
         openedMenus.push_back ({ std::move (menu), std::move (onResult) });
     }
 
+    /** Like the real desktop, lets go of the menus' look and feel; the recorded results can
+        still be delivered afterwards, as a late click would. */
+    void dismissMenus() override
+    {
+        for (auto& opened : openedMenus)
+            opened.menu.setLookAndFeel (nullptr);
+    }
+
     struct OpenedMenu
     {
         juce::PopupMenu menu;

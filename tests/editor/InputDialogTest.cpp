@@ -175,3 +175,32 @@ TEST (InputDialog, WrapsALongTitleIntoAtMostThreeLinesInsideTheTitleArea)
     EXPECT_GE (baselines.size(), 2u);
     EXPECT_LE (baselines.size(), 3u);
 }
+
+TEST_F (SaveDialog, ShowsAMessageInOneLineUnderTheFieldUntilTheNextShow)
+{
+    type ("Kick.");
+    dialog.showMessage ("The name cannot end with a dot or a space.");
+
+    EXPECT_EQ (field().getText(), "Kick.");
+
+    const auto context = recordOwnPaint (dialog);
+    std::set<float> messageBaselines;
+
+    for (const auto& glyph : context.glyphs)
+    {
+        if (glyph.colour != Palette::accent)
+            continue;
+
+        messageBaselines.insert (glyph.origin.y);
+        EXPECT_FLOAT_EQ (glyph.fontHeight, 15.0f);
+        EXPECT_GE (glyph.origin.x, 10.0f);
+        EXPECT_LE (glyph.origin.x, 440.0f);
+    }
+
+    ASSERT_EQ (messageBaselines.size(), 1u);
+    EXPECT_GT (*messageBaselines.begin(), 105.0f);
+    EXPECT_LT (*messageBaselines.begin(), 145.0f);
+
+    showWith ({ "Save", "Cancel" });
+    EXPECT_EQ (dialog.getMessage(), "");
+}

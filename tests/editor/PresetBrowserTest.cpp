@@ -3,6 +3,7 @@
 #include "editor/InputDialog.h"
 #include "editor/PresetBrowser.h"
 #include "editor/TriangleButton.h"
+#include "processor/PresetFiles.h"
 
 namespace
 {
@@ -69,6 +70,16 @@ protected:
     InputDialog& saveDialog()
     {
         return *dynamic_cast<InputDialog*> (overlay().content);
+    }
+
+    /** What the open save dialog's text field holds. */
+    juce::String typedText()
+    {
+        for (auto* child : saveDialog().getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field->getText();
+
+        return "(no text field)";
     }
 
     /** Types text into the open save dialog and clicks the button with that label. */
@@ -388,25 +399,55 @@ TEST_F (PresetBrowserTest, SaveNamesTheProgramRecordsTheCategoryAndWritesTheFile
     EXPECT_FLOAT_EQ (parameterValue (tune), 0.75f);
 }
 
-TEST_F (PresetBrowserTest, SavingUnderANameThatCouldLeaveTheCategoryWritesNoFileButStillNamesTheProgram)
+TEST_F (PresetBrowserTest, ARefusedNameSavesNothingAndTheDialogSaysWhyKeepingTheTypedName)
 {
     writePreset ("Kicks", "A");
     const auto filesBefore = allFiles();
 
-    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash" })
+    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash", "", "CON", "Kick." })
     {
-        processor->changeProgramName (0, "-----");
-        processor->setCurrentPresetCategory ("");
-
+        SCOPED_TRACE (name);
         choose (100999);
         answerSaveDialog (name, "Save");
 
-        EXPECT_FALSE (overlay().isVisible()) << name;
-        EXPECT_EQ (allFiles(), filesBefore) << name;
-        EXPECT_EQ (programName(), name);
-        EXPECT_EQ (presetLabel().getText(), juce::String (name).toUpperCase());
-        EXPECT_EQ (processor->getCurrentPresetCategory(), "Kicks") << name;
+        EXPECT_TRUE (overlay().isVisible());
+        EXPECT_EQ (saveDialog().getMessage(), findPresetSaveProblem ("Kicks", name));
+        EXPECT_TRUE (saveDialog().getMessage().isNotEmpty());
+        EXPECT_EQ (typedText(), juce::String (name));
+
+        EXPECT_EQ (allFiles(), filesBefore);
+        EXPECT_EQ (programName(), "-----");
+        EXPECT_EQ (presetLabel().getText(), "-----");
+        EXPECT_EQ (processor->getCurrentPresetCategory(), "");
     }
+}
+
+TEST_F (PresetBrowserTest, AWriteThatFailsKeepsEverythingAndTheDialogOpenSoTheUserCanTryAgain)
+{
+    writePreset ("Kicks", "A");
+    const auto inTheWay = presetFile ("Kicks", "My Kick");
+    ASSERT_TRUE (inTheWay.createDirectory());
+
+    choose (100999);
+    answerSaveDialog ("My Kick", "Save");
+
+    EXPECT_TRUE (overlay().isVisible());
+    EXPECT_EQ (saveDialog().getMessage(), "The preset could not be saved.");
+    EXPECT_EQ (typedText(), "My Kick");
+    EXPECT_EQ (programName(), "-----");
+    EXPECT_EQ (presetLabel().getText(), "-----");
+    EXPECT_EQ (processor->getCurrentPresetCategory(), "");
+
+    inTheWay.deleteFile();
+    answerSaveDialog ("My Kick", "Save");
+
+    EXPECT_FALSE (overlay().isVisible());
+    EXPECT_TRUE (presetFile ("Kicks", "My Kick").existsAsFile());
+    EXPECT_EQ (programName(), "My Kick");
+    EXPECT_EQ (processor->getCurrentPresetCategory(), "Kicks");
+
+    choose (100999);
+    EXPECT_EQ (saveDialog().getMessage(), "") << "a new dialog starts without the old message";
 }
 
 TEST_F (PresetBrowserTest, CancelOrAClickBesideTheDialogSavesNothing)
@@ -425,18 +466,6 @@ TEST_F (PresetBrowserTest, CancelOrAClickBesideTheDialogSavesNothing)
     EXPECT_FALSE (presetFile ("Kicks", "Never").exists());
     EXPECT_EQ (programName(), "-----");
     EXPECT_EQ (processor->getCurrentPresetCategory(), "");
-}
-
-TEST_F (PresetBrowserTest, SaveWithAnEmptyNameWritesDotXmlAndEmptiesTheLabel)
-{
-    writePreset ("Kicks", "A");
-
-    choose (100999);
-    answerSaveDialog ("", "Save");
-
-    EXPECT_TRUE (presetFile ("Kicks", "").existsAsFile());
-    EXPECT_EQ (programName(), "");
-    EXPECT_EQ (presetLabel().getText(), "");
 }
 
 TEST_F (PresetBrowserTest, SaveUnderAnExistingNameReplacesTheFileWithoutAsking)

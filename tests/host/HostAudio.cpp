@@ -7,6 +7,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> HostPlayHead::getPosition() co
 {
     PositionInfo info;
     info.setBpm (bpm);
+    info.setTimeInSamples (timeInSamples);
     info.setIsPlaying (true);
     return info;
 }

@@ -4,11 +4,13 @@
 
 #include <vector>
 
-/** A play head that reports a playing transport at a settable tempo. */
+/** A play head that reports a playing transport at a settable tempo and position (a VST3
+    host always passes the position, and the framework's hosting asserts that it has one). */
 class HostPlayHead : public juce::AudioPlayHead
 {
 public:
     double bpm = 120.0;
+    juce::int64 timeInSamples = 0;
 
     juce::Optional<PositionInfo> getPosition() const override;
 };

@@ -1,8 +1,12 @@
+#include "FileFixtures.h"
 #include "TemporaryHome.h"
 #include "processor/PluginSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +52,15 @@ TEST_F (SettingsTest, LoadingReadsWhatTheFileHolds)
         { "not json at all",                      100 },
         { "{\"uiscaling\": 130}",                 100 },
         { "",                                     100 },
+        { "\xef\xbb\xbf{\"UiScaling\": 125}",        125 },
+        { "{\"UiScaling\": 1e10}",                100 },
+        { "{\"UiScaling\": 1e300}",               100 },
+        { "{\"UiScaling\": -1e300}",              100 },
+        { "{\"UiScaling\": NaN}",                 100 },
+        { "{\"UiScaling\": 2147483648}",          100 },
+        { "{\"UiScaling\": -2147483648.9}",       -2147483647 - 1 },
+        { "{\"UiScaling\": 99999999999999999999}", 100 },
+        { "{\"UiScaling\": \"120\"}",             100 },
     };
 
     for (const auto& c : cases)
@@ -55,12 +68,18 @@ TEST_F (SettingsTest, LoadingReadsWhatTheFileHolds)
         SCOPED_TRACE (c.content);
         pluginSettings.uiScaling = 100;
         ensurePresetFolders();
-        settingsFile().replaceWithText (c.content, false, false, nullptr);
+        settingsFile().deleteFile();
+        settingsFile().create();
+        settingsFile().appendData (c.content, std::strlen (c.content));
 
         pluginSettings.load();
 
         EXPECT_EQ (pluginSettings.uiScaling.load(), c.expected);
-        EXPECT_EQ (settingsFile().loadFileAsString(), juce::String (c.content)) << "load never rewrites a file";
+
+        juce::MemoryBlock stored;
+        settingsFile().loadFileAsData (stored);
+        const auto storedBytes = stored.isEmpty() ? std::string() : std::string (stored.begin(), stored.getSize());
+        EXPECT_EQ (storedBytes, std::string (c.content)) << "load never rewrites a file it can read";
     }
 }
 
@@ -112,3 +131,67 @@ TEST_F (SettingsTest, InstancesOnSeveralThreadsLoadAndSaveWithoutRacing)
     const auto stored = static_cast<int> (juce::JSON::parse (settingsFile()).getProperty ("UiScaling", 0));
     EXPECT_TRUE (stored == 75 || stored == 100 || stored == 125 || stored == 150);
 }
+
+TEST_F (SettingsTest, AFileThatIsRefusedUnreadCountsAsMissingAndIsWrittenAnew)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+    };
+
+    const auto withBytes = [] (std::string bytes)
+    {
+        return [bytes] (const juce::File& file) { return file.replaceWithData (bytes.data(), bytes.size()); };
+    };
+
+    std::vector<Case> cases {
+        { "100,000 opening brackets", withBytes (std::string (100000, '[')) },
+        { "an invalid byte",          withBytes ("{\"UiScaling\": 130}\xff") },
+        { "over 1 MB",                withBytes ("{\"UiScaling\": 130" + std::string (1100000, ' ') + "}") },
+        { "a folder",                 [] (const juce::File& file) { return file.createDirectory().wasOk(); } },
+    };
+
+   #if ! JUCE_WINDOWS
+    cases.push_back ({ "a named pipe", makeFifo });
+    cases.push_back ({ "a link to /dev/zero",
+                       [] (const juce::File& file) { return juce::File ("/dev/zero").createSymbolicLink (file, true); } });
+   #endif
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome caseHome;
+        ensurePresetFolders();
+        ASSERT_TRUE (c.make (settingsFile()));
+        pluginSettings.uiScaling = 120;
+
+        pluginSettings.load();
+
+        EXPECT_EQ (pluginSettings.uiScaling.load(), 120);
+
+        // A folder in the way cannot be replaced by a file; everything else is.
+        if (! settingsFile().isDirectory())
+        {
+            EXPECT_EQ (settingsFile().loadFileAsString(), juce::String ("{\r\n  \"UiScaling\": 120\r\n}"));
+        }
+    }
+}
+
+#if ! JUCE_WINDOWS
+TEST_F (SettingsTest, ASaveThatFailsLeavesTheOldFileAsItWas)
+{
+    pluginSettings.load();
+    const auto before = describeEverythingBelow (home.folder);
+    pluginSettings.uiScaling = 130;
+
+    {
+        // Smaller than the 24 bytes of the file, as a full disk would stop it.
+        const FileSizeLimit limit (10);
+        pluginSettings.save();
+    }
+
+    EXPECT_EQ (describeEverythingBelow (home.folder), before);
+    EXPECT_EQ (settingsFile().loadFileAsString(), juce::String ("{\r\n  \"UiScaling\": 100\r\n}"));
+}
+#endif

@@ -2,6 +2,7 @@
 #include "TemporaryHome.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
@@ -169,4 +170,100 @@ TEST_F (StateTest, AHostRestoringOnItsOwnThreadWhileAudioRunsDoesNotRace)
     done = true;
     audio.join();
     EXPECT_EQ (processor.getProgramName (0), "Threaded");
+}
+
+TEST_F (StateTest, ARestoreTakesTheFirstPresetNameAndKeepsTheWritersOwnRoot)
+{
+    const juce::String params ("<PARAM id=\"Decay\" value=\"0.75\"/>");
+    restore (processor, blockWithXml ("<quorvelle>" + params + "<PresetName>First</PresetName>"
+                                      "<presetname>Second</presetname></quorvelle>"));
+
+    EXPECT_EQ (processor.getProgramName (0), "First");
+    EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.75f);
+
+    // The next save and restore keep the name, and the block carries the instrument's own root.
+    const auto block = stateOf (processor);
+    const juce::String xml (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+    EXPECT_TRUE (xml.contains ("<Quorvelle>")) << xml;
+    EXPECT_FALSE (xml.containsIgnoreCase ("Second"));
+
+    processor.changeProgramName (0, "Changed");
+    restore (processor, block);
+    EXPECT_EQ (processor.getProgramName (0), "First");
+}
+
+TEST_F (StateTest, TheStateBlockAndThePresetFileOfTheDefaultsAreExactlyTheseBytes)
+{
+    // Pinned byte for byte: hosts' projects and every preset file rely on this form, so a
+    // change in the framework's writer must fail here rather than change the files.
+    const std::string expectedText =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle>"
+        "<PARAM id=\"ArpActive\" value=\"0.5\"/>"
+        "<PARAM id=\"ArpOct\" value=\"0.5\"/>"
+        "<PARAM id=\"ArpRepeat\" value=\"0.5\"/>"
+        "<PARAM id=\"ArpSpeed\" value=\"0.5\"/>"
+        "<PARAM id=\"ArpSync\" value=\"0.5\"/>"
+        "<PARAM id=\"ClickMode\" value=\"0.0\"/>"
+        "<PARAM id=\"Decay\" value=\"0.5\"/>"
+        "<PARAM id=\"DelayFb\" value=\"0.5\"/>"
+        "<PARAM id=\"DelayHigh\" value=\"0.5\"/>"
+        "<PARAM id=\"DelayLeft\" value=\"0.5\"/>"
+        "<PARAM id=\"DelayMix\" value=\"0.0\"/>"
+        "<PARAM id=\"DelayRight\" value=\"0.5\"/>"
+        "<PARAM id=\"DelaySync\" value=\"0.0\"/>"
+        "<PARAM id=\"FxDistort\" value=\"0.0\"/>"
+        "<PARAM id=\"FxFold\" value=\"0.0\"/>"
+        "<PARAM id=\"FxHiPass\" value=\"0.0\"/>"
+        "<PARAM id=\"FxHigh\" value=\"0.5\"/>"
+        "<PARAM id=\"FxLow\" value=\"0.5\"/>"
+        "<PARAM id=\"FxRedux\" value=\"1.0\"/>"
+        "<PARAM id=\"Lfo10x\" value=\"0.0\"/>"
+        "<PARAM id=\"LfoDepth\" value=\"0.0\"/>"
+        "<PARAM id=\"LfoSpeed\" value=\"0.5\"/>"
+        "<PARAM id=\"LfoWaveform\" value=\"0.5\"/>"
+        "<PARAM id=\"MatrixLfoDecay\" value=\"0.0\"/>"
+        "<PARAM id=\"MatrixLfoFilter\" value=\"0.0\"/>"
+        "<PARAM id=\"MatrixShDecay\" value=\"0.0\"/>"
+        "<PARAM id=\"MatrixShFilter\" value=\"0.0\"/>"
+        "<PARAM id=\"MatrixShPitch\" value=\"0.5\"/>"
+        "<PARAM id=\"Mode\" value=\"0.0\"/>"
+        "<PARAM id=\"NoiseMix\" value=\"0.0\"/>"
+        "<PARAM id=\"NotePitch\" value=\"0.0\"/>"
+        "<PARAM id=\"NoteVelocity\" value=\"0.0\"/>"
+        "<PARAM id=\"Output\" value=\"0.8199999928474426\"/>"
+        "<PARAM id=\"PitchBend\" value=\"0.5\"/>"
+        "<PARAM id=\"PolyMode\" value=\"0.0\"/>"
+        "<PARAM id=\"RetriggerLfo\" value=\"0.0\"/>"
+        "<PARAM id=\"SampleAndHold\" value=\"0.5\"/>"
+        "<PARAM id=\"SweepDirection\" value=\"0.5\"/>"
+        "<PARAM id=\"SweepRange\" value=\"0.0\"/>"
+        "<PARAM id=\"SweepSpeed\" value=\"0.5\"/>"
+        "<PARAM id=\"Tune\" value=\"0.5\"/>"
+        "<PARAM id=\"Velocity\" value=\"1.0\"/>"
+        "<PARAM id=\"Width\" value=\"0.5\"/>"
+        "<PARAM id=\"XEgD\" value=\"0.5\"/>"
+        "<PARAM id=\"XFbE\" value=\"0.5\"/>"
+        "<PARAM id=\"XFreqB\" value=\"0.5\"/>"
+        "<PARAM id=\"XFreqC\" value=\"0.5\"/>"
+        "<PARAM id=\"XFreqD\" value=\"0.5\"/>"
+        "<PARAM id=\"XFreqE\" value=\"0.5\"/>"
+        "<PARAM id=\"XModB\" value=\"0.5\"/>"
+        "<PARAM id=\"XModE\" value=\"0.5\"/>"
+        "<PresetName>Berlin Club Kick</PresetName></Quorvelle>";
+
+    processor.changeProgramName (0, "Berlin Club Kick");
+
+    std::string expectedBlock ("VC2!");
+    for (int shift = 0; shift < 32; shift += 8)
+        expectedBlock += (char) ((expectedText.size() >> shift) & 0xff);
+    expectedBlock += expectedText;
+    expectedBlock += '\0';
+
+    const auto block = stateOf (processor);
+    EXPECT_EQ (std::string (static_cast<const char*> (block.getData()), block.getSize()), expectedBlock);
+
+    ASSERT_TRUE (processor.savePreset ("Kicks - Hard", "Berlin Club Kick"));
+    juce::MemoryBlock file;
+    ASSERT_TRUE (home.productFolder().getChildFile ("Presets/Kicks - Hard/Berlin Club Kick.xml").loadFileAsData (file));
+    EXPECT_EQ (std::string (static_cast<const char*> (file.getData()), file.getSize()), expectedText);
 }

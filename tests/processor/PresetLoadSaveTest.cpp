@@ -1,5 +1,11 @@
+#include "FileFixtures.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -38,7 +44,8 @@ TEST (PresetLoadSave, WithoutTheDefaultConstructionFallsBackToTheFirstPresetOfTh
         SCOPED_TRACE (c.what);
         TemporaryHome home;
         for (auto* path : c.files)
-            home.writePresetFile (path, presetXml (juce::File (path).getFileNameWithoutExtension(), 0.75f));
+            home.writePresetFile (path, presetXml (juce::String (path).fromLastOccurrenceOf ("/", false, false)
+                                                       .upToLastOccurrenceOf (".", false, false), 0.75f));
 
         QuorvelleAudioProcessor processor;
 
@@ -46,34 +53,40 @@ TEST (PresetLoadSave, WithoutTheDefaultConstructionFallsBackToTheFirstPresetOfTh
     }
 }
 
-TEST (PresetLoadSave, LoadingAMissingFileChangesNothingButAnEmptyOneResetsTheVoices)
+TEST (PresetLoadSave, AFileThatCannotBeRestoredChangesNothingAtAll)
 {
     TemporaryHome home;
     QuorvelleAudioProcessor processor;
     setParameter (processor, decay, 0.25f);
     processor.changeProgramName (0, "Current");
 
-    EXPECT_FALSE (processor.loadPreset ("Kicks", "Missing"));
-    EXPECT_EQ (processor.getProgramName (0), "Current");
-
     home.productFolder().getChildFile ("Presets/Kicks/Folder.xml").createDirectory();
-    EXPECT_FALSE (processor.loadPreset ("Kicks", "Folder"));
-
     home.writePresetFile ("Kicks/Empty.xml", "");
     home.writePresetFile ("Kicks/Garbage.xml", "not <xml");
+    home.writePresetFile ("Kicks/Other.xml", "<Other><PARAM id=\"Decay\" value=\"0.9\"/><PresetName>Other</PresetName></Other>");
 
-    for (const auto* name : { "Empty", "Garbage" })
+    for (const auto* name : { "Missing", "Folder", "Empty", "Garbage", "Other" })
     {
         SCOPED_TRACE (name);
         ASSERT_NO_FATAL_FAILURE (soundVoiceZero (processor));
 
-        EXPECT_TRUE (processor.loadPreset ("Kicks", name));
+        EXPECT_FALSE (processor.loadPreset ("Kicks", name));
         EXPECT_EQ (processor.getProgramName (0), "Current");
         EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.25f);
-
-        // The reset reaches the voices through the audio thread, at its next block.
-        EXPECT_TRUE (voicesWereReset (processor));
+        EXPECT_FALSE (voicesWereReset (processor));
     }
+}
+
+TEST (PresetLoadSave, AFileWithAByteOrderMarkLoads)
+{
+    TemporaryHome home;
+    const auto text = "\xef\xbb\xbf" + presetXml ("Marked", 0.125f).toStdString();
+    home.writePresetFile ("Kicks/Marked.xml", {}).replaceWithData (text.data(), text.size());
+    QuorvelleAudioProcessor processor;
+
+    EXPECT_TRUE (processor.loadPreset ("Kicks", "Marked"));
+    EXPECT_EQ (processor.getProgramName (0), "Marked");
+    EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.125f);
 }
 
 TEST (PresetLoadSave, ConstructingInAFreshProfileCreatesTheFoldersAndTheSettingsFile)
@@ -94,7 +107,7 @@ TEST (PresetLoadSave, SavingWritesTheStateWithoutItsHeaderIntoANewCategoryFolder
     setParameter (processor, decay, 0.625f);
     processor.changeProgramName (0, "Deep Kick");
 
-    processor.savePreset ("New Category", "Deep Kick");
+    ASSERT_TRUE (processor.savePreset ("New Category", "Deep Kick"));
 
     const auto file = home.productFolder().getChildFile ("Presets/New Category/Deep Kick.xml");
     ASSERT_TRUE (file.existsAsFile());
@@ -117,7 +130,7 @@ TEST (PresetLoadSave, SavingUnderAnotherNameStoresTheOldNameAndRenamesAfterwards
     QuorvelleAudioProcessor processor;
     processor.changeProgramName (0, "Old Name");
 
-    processor.savePreset ("Kicks", "New Name");
+    EXPECT_TRUE (processor.savePreset ("Kicks", "New Name"));
     EXPECT_EQ (processor.getProgramName (0), "New Name");
 
     EXPECT_TRUE (processor.loadPreset ("Kicks", "New Name"));
@@ -132,7 +145,7 @@ TEST (PresetLoadSave, RenameThenSaveThenLoadGivesBackTheSameSound)
         setParameter (processor, index, (float) ((index * 13) % 17) / 16.0f);
 
     processor.changeProgramName (0, "Snappy");
-    processor.savePreset ("Snares", "Snappy");
+    ASSERT_TRUE (processor.savePreset ("Snares", "Snappy"));
 
     QuorvelleAudioProcessor other;
     ASSERT_TRUE (other.loadPreset ("Snares", "Snappy"));
@@ -161,11 +174,169 @@ TEST (PresetLoadSave, NamesThatCouldLeaveThePresetsFolderTouchNoFile)
     ASSERT_TRUE (processor.loadPreset ("Kicks", "Evil"));
     EXPECT_EQ (processor.getProgramName (0), "../../x");
 
-    processor.savePreset ("Kicks", processor.getProgramName (0));
-    processor.savePreset ("..", "x");
-    processor.savePreset ("Kicks", "a/b");
+    EXPECT_FALSE (processor.savePreset ("Kicks", processor.getProgramName (0)));
+    EXPECT_FALSE (processor.savePreset ("..", "x"));
+    EXPECT_FALSE (processor.savePreset ("Kicks", "a/b"));
 
     EXPECT_EQ (outside.loadFileAsString(), presetXml ("Outside", 0.9f));
-    EXPECT_EQ (processor.getProgramName (0), "a/b");
+    EXPECT_EQ (processor.getProgramName (0), "../../x");
     EXPECT_EQ (home.productFolder().getChildFile ("Presets").findChildFiles (juce::File::findFiles, true).size(), 1);
+}
+
+TEST (PresetLoadSave, OneNameRuleDecidesWhatCanBeSavedOnEverySystem)
+{
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+
+    struct Case { juce::String text; bool allowed; };
+    std::vector<Case> cases {
+        { "Kick", true }, { "Deep.Kick", true }, { ".hidden", true }, { " leading space", true },
+        { utf8 ("Gro\xc3\x9f Trommel \xf0\x9f\xa5\x81"), true }, { "CONSOLE", true }, { "NULL", true },
+        { "COM10", true }, { "LPT0", true }, { "Con-Kick", true }, { "AUXILIARY.xml", true },
+        { "", false }, { ".", false }, { "..", false },
+        { "tab\there", false }, { juce::String::charToString (0x01), false }, { juce::String::charToString (0x7f), false },
+        { juce::String::charToString (0x85), false },
+        { "Kick.", false }, { "Kick ", false }, { "...", false },
+        { "CON", false }, { "con", false }, { "Prn.txt", false }, { "AUX.backup.xml", false }, { "nul", false },
+        { "CON .txt", false }, { "COM1", false }, { "com9.x", false }, { "LPT1", false }, { "Lpt9", false },
+        { utf8 ("COM\xc2\xb9"), false }, { utf8 ("lpt\xc2\xb3"), false },
+    };
+
+    for (auto character : juce::String ("<>:\"/\\|?*"))
+        cases.push_back ({ "a" + juce::String::charToString (character) + "b", false });
+
+    TemporaryHome home;
+    QuorvelleAudioProcessor processor;
+    processor.changeProgramName (0, "Before");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("\"" + c.text.toStdString() + "\"");
+
+        EXPECT_EQ (findPresetSaveProblem ("Kicks", c.text).isEmpty(), c.allowed);
+        EXPECT_EQ (findPresetSaveProblem (c.text, "Kick").isEmpty(), c.allowed);
+
+        const auto filesBefore = describeEverythingBelow (home.folder);
+        EXPECT_EQ (processor.savePreset ("Kicks", c.text), c.allowed);
+
+        if (c.allowed)
+        {
+            EXPECT_TRUE (getPresetNames ("Kicks").contains (c.text));
+            EXPECT_EQ (processor.getProgramName (0), c.text);
+            processor.changeProgramName (0, "Before");
+        }
+        else
+        {
+            EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+            EXPECT_EQ (processor.getProgramName (0), "Before");
+        }
+    }
+}
+
+TEST (PresetLoadSave, NamesAreHeldTo255BytesOfFileNameWhateverTheSystem)
+{
+    const auto name = [] (int length) { return juce::String::repeatedString ("n", length); };
+
+    // Four bytes go to ".xml", so a preset name may have 251; a two-byte letter counts twice.
+    EXPECT_TRUE (findPresetSaveProblem ("Kicks", name (251)).isEmpty());
+    EXPECT_FALSE (findPresetSaveProblem ("Kicks", name (252)).isEmpty());
+    EXPECT_FALSE (findPresetSaveProblem ("Kicks", name (250) + juce::String::charToString (0xfc)).isEmpty());
+    EXPECT_TRUE (findPresetSaveProblem (name (255), "Kick").isEmpty());
+    EXPECT_FALSE (findPresetSaveProblem (name (256), "Kick").isEmpty());
+
+    TemporaryHome home;
+    QuorvelleAudioProcessor processor;
+
+    // These lengths once left an empty file behind, the temporary name beside it being longer.
+    for (const auto length : { 240, 245, 251 })
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        ASSERT_TRUE (processor.savePreset ("Kicks", name (length))) << length;
+        EXPECT_EQ (home.productFolder().getChildFile ("Presets/Kicks").getChildFile (name (length) + ".xml").getSize(),
+                   (juce::int64) state.getSize() - 9) << length;
+    }
+}
+
+#if ! JUCE_WINDOWS
+TEST (PresetLoadSave, APathTooLongForTheSystemIsRefusedBeforeAnythingIsWritten)
+{
+    TemporaryHome home;
+
+    // A home so deep that a preset with long but legal names passes the system's path limit.
+    auto deepHome = home.folder;
+    while (deepHome.getFullPathName().getNumBytesAsUTF8() < 3600)
+        deepHome = deepHome.getChildFile (juce::String::repeatedString ("d", 200));
+    ASSERT_TRUE (deepHome.createDirectory());
+
+    const juce::String previousHome (std::getenv ("HOME"));
+    setenv ("HOME", deepHome.getFullPathName().toRawUTF8(), 1);
+    {
+        QuorvelleAudioProcessor processor;
+        const auto longName = juce::String::repeatedString ("n", 200);
+        const auto filesBefore = describeEverythingBelow (home.folder);
+
+        EXPECT_EQ (findPresetSaveProblem (longName, longName), "The preset's path would be too long for this system.");
+        EXPECT_FALSE (processor.savePreset (longName, longName));
+        EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+        EXPECT_EQ (processor.getProgramName (0), "-----");
+
+        EXPECT_TRUE (processor.savePreset ("Kicks", "Kick")) << "short names still fit";
+    }
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+}
+#endif
+
+TEST (PresetLoadSave, AFailedSaveKeepsTheOldFileLeavesNothingNewAndRenamesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* category;
+        juce::String name;
+        std::function<void (const TemporaryHome&)> arrange;
+        bool fullDisk;
+    };
+
+    const auto oldPreset = [] (const TemporaryHome& home) { home.writePresetFile ("Kicks/Kick.xml", presetXml ("Old", 0.5f)); };
+
+    std::vector<Case> cases {
+        { "the category is a plain file", "Kicks", "Kick",
+          [] (const TemporaryHome& home) { home.writePresetFile ("Kicks", "not a folder"); }, false },
+        { "a folder stands in the preset's place", "Kicks", "Kick",
+          [] (const TemporaryHome& home) { home.productFolder().getChildFile ("Presets/Kicks/Kick.xml").createDirectory(); }, false },
+        { "the name is too long", "Kicks", juce::String::repeatedString ("n", 252), oldPreset, false },
+    };
+
+   #if ! JUCE_WINDOWS
+    // The state is about 2 KB, so a 1 KB limit stops it part way, as a full disk would.
+    cases.push_back ({ "the disk fills over an old preset", "Kicks", "Kick", oldPreset, true });
+    cases.push_back ({ "the disk fills in a new category", "New", "Kick", oldPreset, true });
+   #endif
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+        QuorvelleAudioProcessor processor;
+        c.arrange (home);
+        processor.changeProgramName (0, "Before");
+        const auto filesBefore = describeEverythingBelow (home.folder);
+
+        const auto saved = [&]
+        {
+           #if ! JUCE_WINDOWS
+            std::optional<FileSizeLimit> limit;
+
+            if (c.fullDisk)
+                limit.emplace (1024);
+           #endif
+
+            return processor.savePreset (c.category, c.name);
+        }();
+
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+        EXPECT_EQ (processor.getProgramName (0), "Before");
+    }
 }

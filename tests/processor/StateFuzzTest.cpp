@@ -56,7 +56,7 @@ namespace
             case 4: // a value attribute that is not a number in 0 to 1
             {
                 const char* values[] = { "nan", "-inf", "1e39", "-5", "7", "", "0x10" };
-                auto text = block.toString().fromFirstOccurrenceOf ("<?xml", true, false);
+                auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
                 text = text.replaceFirstOccurrenceOf ("value=\"", juce::String ("value=\"") + values[random() % 7] + "\" x=\"");
                 block = blockWithXml (text);
                 break;
@@ -100,11 +100,12 @@ TEST (StateFuzz, MutatedStateBlocksAndPresetFilesNeverCrashOrLeaveAParameterOutO
           {
               // The file holds what a saved preset would: the block without its 8-byte header and
               // closing zero. An empty file must still exist, so the bytes are appended to one.
+              // Whether it loads depends on the mutation; either way nothing may break.
               const auto size = block.getSize() > 9 ? block.getSize() - 9 : 0;
               home.writePresetFile ("Fuzz/Mutant.xml", {})
                   .appendData (static_cast<const char*> (block.getData()) + std::min<size_t> (8, block.getSize()), size);
 
-              EXPECT_TRUE (processor.loadPreset ("Fuzz", "Mutant"));
+              processor.loadPreset ("Fuzz", "Mutant");
           } },
     };
 
