@@ -11,11 +11,21 @@ namespace
         return -1;
     }
 
-    /** The normalised value of a mode letter: the middle of nothing, the start of its step, so
-        that the mode dial shows the same letter. */
+    /** The normalised value of a mode letter: the start of its sixth of the range, where the
+        mode dial puts it too. */
     float modeValueOf (juce::juce_wchar letter)
     {
         return (float) (letter - 'A') / 5.0f;
+    }
+
+    /** True when text can name a file or folder on Linux and Windows alike. */
+    bool isPortableFileName (const juce::String& text)
+    {
+        for (auto character : text)
+            if (character < 0x20 || juce::String ("<>:\"/\\|?*").containsChar (character))
+                return false;
+
+        return text.isNotEmpty() && ! text.endsWithChar ('.') && ! text.endsWithChar (' ');
     }
 
     /** Applies "ID=value ..." to values; the first problem, or an empty text. */
@@ -92,8 +102,8 @@ PresetTable parsePresetTable (const juce::String& text)
         {
             category = line.substring (1, line.length() - 1).trim();
 
-            if (category.isEmpty())
-                return fail ("empty category name");
+            if (! isPortableFileName (category))
+                return fail ("\"" + category + "\" cannot name a folder");
 
             continue;
         }
@@ -114,6 +124,9 @@ PresetTable parsePresetTable (const juce::String& text)
 
         if (category.isEmpty())
             return fail ("a preset before the first [Category]");
+
+        if (! isPortableFileName (name))
+            return fail ("\"" + name + "\" cannot name a file");
 
         for (const auto& preset : table.presets)
             if (preset.category == category && preset.name == name)

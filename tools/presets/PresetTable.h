@@ -28,8 +28,9 @@ struct PresetTable
     The table is text, one statement a line; '#' starts a comment. "[Category]" opens a category,
     "Name: ID=value ID=value ..." defines a preset in it, and "base: ID=value ..." (before the
     first category) gives the values every preset starts from, over the parameters' defaults.
-    Values are normalised (0 to 1); Mode also takes the letters A to F. A value given for a
-    parameter that is not named, a value outside 0 to 1, a preset outside a category or a name
-    used twice in one category is an error, reported with its line number.
+    Values are normalised (0 to 1); Mode also takes the letters A to F. A value given for an
+    unknown parameter, a value outside 0 to 1, a preset outside a category, a name used twice in
+    one category or a name that Linux or Windows cannot give a file is an error, reported with
+    its line number.
 */
 PresetTable parsePresetTable (const juce::String& text);
