@@ -46,3 +46,22 @@ if(WIN32)
         "${QUORVELLE_MINGW_DEPS}/lib/libjpeg.a"
         "${QUORVELLE_MINGW_ZLIB}")
 endif()
+
+# The Windows installer (installer/windows/Quorvelle.nsi), made with NSIS's makensis after the
+# module is built: the bundle, the factory presets and an uninstaller in one program.
+if(WIN32)
+    find_program(QUORVELLE_MAKENSIS makensis)
+    if(QUORVELLE_MAKENSIS)
+        get_target_property(quorvelle_bundle_dir Quorvelle_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+        set(QUORVELLE_INSTALLER "${PROJECT_BINARY_DIR}/Quorvelle-${PROJECT_VERSION}-win64-setup.exe")
+        file(GLOB_RECURSE quorvelle_library_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/presets/*.xml")
+        add_custom_command(OUTPUT "${QUORVELLE_INSTALLER}"
+            COMMAND "${QUORVELLE_MAKENSIS}" -V2 -DVERSION=${PROJECT_VERSION} "-DBUNDLE=${quorvelle_bundle_dir}"
+                    "-DPRESETS=${PROJECT_SOURCE_DIR}/presets" "-DOUTFILE=${QUORVELLE_INSTALLER}"
+                    "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi"
+            DEPENDS Quorvelle_VST3 "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi" ${quorvelle_library_files}
+            COMMENT "Making the Windows installer"
+            VERBATIM)
+        add_custom_target(windows_installer ALL DEPENDS "${QUORVELLE_INSTALLER}")
+    endif()
+endif()

@@ -27,7 +27,7 @@ sudo_cmd=""
 
 packages=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    wine64 xvfb xauth
+    wine64 xvfb xauth nsis
     cmake ninja-build ccache dpkg-dev libgtest-dev python3
 )
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quorvelle needs on Debian 12, then configures and
-# builds the plug-in and installs the VST3 bundle where hosts look for it.
+# builds the plug-in, installs the VST3 bundle where hosts look for it and the factory presets
+# where the plug-in looks for them (never replacing a preset file that is already there).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth clang libclang-rt-14-dev
-    nodejs
+    nodejs flac
 )
 # Some Node.js builds bring npm along and conflict with Debian's own npm package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -49,3 +50,4 @@ fi
 
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVELLE_INSTALL_PLUGIN=ON
 cmake --build "$build_dir"
+bash "$here/scripts/install-presets.sh"

@@ -94,3 +94,22 @@ float peakLevel (const juce::AudioBuffer<float>& audio)
 
     return peak;
 }
+
+juce::String presetNameOf (juce::AudioPluginInstance& instance)
+{
+    // The host's state wraps the component's own block, base64-encoded, in its own XML.
+    juce::MemoryBlock hostState, component;
+    instance.getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* encoded = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+
+    if (encoded == nullptr || ! component.fromBase64Encoding (encoded->getAllSubText()))
+        return "(no component state)";
+
+    // The framework's own trailer follows the block; the block's length field says where it ends.
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize()))
+        if (auto* name = xml->getChildByName ("PresetName"))
+            return name->getAllSubText();
+
+    return "(none)";
+}

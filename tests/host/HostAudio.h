@@ -29,3 +29,7 @@ std::vector<int> findOnsets (const juce::AudioBuffer<float>& audio, float thresh
 
 /** The largest absolute sample of both channels; NaN when any sample is not finite. */
 float peakLevel (const juce::AudioBuffer<float>& audio);
+
+/** The preset name an instance saves with a project. The framework publishes no program list
+    for a single program, so a host sees the name only inside the saved state. */
+juce::String presetNameOf (juce::AudioPluginInstance& instance);

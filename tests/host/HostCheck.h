@@ -44,19 +44,21 @@ private:
     int numFailures = 0;
 };
 
-/** One named check of what a host sees. Checks register themselves with HOST_CHECK. */
+/** One named check of what a host sees. Checks register themselves with HOST_CHECK, or with
+    HOST_CHECK_ON_REQUEST when they need a prepared user folder and run only when named. */
 struct HostCheck
 {
     const char* name;
     std::function<void (HostSession&)> run;
+    bool onRequestOnly = false;
 
     static std::vector<HostCheck>& all();
 
     struct Registration
     {
-        Registration (const char* name, std::function<void (HostSession&)> run)
+        Registration (const char* name, std::function<void (HostSession&)> run, bool onRequestOnly = false)
         {
-            all().push_back ({ name, std::move (run) });
+            all().push_back ({ name, std::move (run), onRequestOnly });
         }
     };
 };
@@ -65,4 +67,10 @@ struct HostCheck
 #define HOST_CHECK(checkName)                                                                      \
     static void checkName (HostSession& session);                                                  \
     static const HostCheck::Registration checkName##Registration { #checkName, checkName };        \
+    static void checkName (HostSession& session)
+
+/** Defines and registers a check that runs only when its name is given on the command line. */
+#define HOST_CHECK_ON_REQUEST(checkName)                                                           \
+    static void checkName (HostSession& session);                                                  \
+    static const HostCheck::Registration checkName##Registration { #checkName, checkName, true };  \
     static void checkName (HostSession& session)

@@ -1,11 +1,12 @@
 // A small VST3 host that loads the built Quorvelle bundle from disk and checks what a DAW sees.
 //
-//   quorvelle_host <path to Quorvelle.vst3> [check name ...]
+//   quorvelle_host [--keep-home] <path to Quorvelle.vst3> [check name ...]
 //
 // Runs every registered check (or only those named), prints one line per check and a summary
 // line, and exits with 1 when any check failed. Works with or without a display. HOME points at
 // a fresh temporary folder while it runs, so the plug-in's settings and presets never touch a
-// real user's files.
+// real user's files; with --keep-home it stays as it is, for checks of what an installation put
+// into a (temporary) user folder prepared by the caller.
 
 #include "HostCheck.h"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <string>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
@@ -76,7 +78,7 @@ namespace
 
         for (const auto& check : HostCheck::all())
         {
-            if (! wanted.isEmpty() && ! wanted.contains (check.name))
+            if (wanted.isEmpty() ? check.onRequestOnly : ! wanted.contains (check.name))
                 continue;
 
             std::cout << check.name << std::endl;
@@ -93,20 +95,26 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    if (argc < 2)
+    const auto keepHome = argc > 1 && std::string (argv[1]) == "--keep-home";
+    const auto firstArgument = keepHome ? 2 : 1;
+
+    if (argc <= firstArgument)
     {
-        std::cout << "usage: quorvelle_host <path to Quorvelle.vst3> [check name ...]" << std::endl;
+        std::cout << "usage: quorvelle_host [--keep-home] <path to Quorvelle.vst3> [check name ...]" << std::endl;
         return 2;
     }
 
-    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[firstArgument]));
     juce::StringArray wanted;
 
-    for (int i = 2; i < argc; ++i)
+    for (int i = firstArgument + 1; i < argc; ++i)
         wanted.add (argv[i]);
 
-    const auto home = makeFreshFolder();
-    pointHomeAt (home);
+    const auto home = keepHome ? std::filesystem::path() : makeFreshFolder();
+
+    if (! keepHome)
+        pointHomeAt (home);
+
     installXErrorHandler();
 
     int passed = 0, failed = 0;
@@ -116,7 +124,9 @@ int main (int argc, char* argv[])
     }
 
     std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
+
+    if (! keepHome)
+        std::filesystem::remove_all (home, ignored);
 
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 && passed > 0 ? 0 : 1;

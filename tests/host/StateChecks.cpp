@@ -11,27 +11,6 @@ namespace
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
             .getChildFile ("Brindle Fox Labs/Quorvelle/Presets/Kicks - Hard/Berlin Club Kick.xml");
     }
-
-    /** The preset name an instance saves with a project. The framework publishes no program
-        list for a single program, so a host sees the name only inside the saved state. */
-    juce::String presetNameOf (juce::AudioPluginInstance& instance)
-    {
-        // The host's state wraps the component's own block, base64-encoded, in its own XML.
-        juce::MemoryBlock hostState, component;
-        instance.getStateInformation (hostState);
-        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* encoded = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-
-        if (encoded == nullptr || ! component.fromBase64Encoding (encoded->getAllSubText()))
-            return "(no component state)";
-
-        // The framework's own trailer follows the block; the block's length field says where it ends.
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize()))
-            if (auto* name = xml->getChildByName ("PresetName"))
-                return name->getAllSubText();
-
-        return "(none)";
-    }
 }
 
 HOST_CHECK (projectStateRoundTrip)

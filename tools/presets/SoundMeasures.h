@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** What the library's sound design is judged by: measurements of one rendered note.
+
+    Levels are of the louder channel's samples (peak) or of both channels' mean power
+    (loudness). The spectrum is the average of Hann-windowed frames of 2048 samples, hop 1024,
+    over the note's audible part (from its onset until it has fallen 30 dB below its loudest).
+*/
+struct SoundMeasures
+{
+    bool finite = true;             ///< every sample is a finite number
+    double peakDb = -200.0;         ///< largest absolute sample, dBFS
+    double loudnessDb = -200.0;     ///< loudest 50 ms stretch (mean power of both channels), dBFS
+    double decayMs = 0.0;           ///< from the loudest 5 ms stretch until it stays 30 dB below that
+    double lowShare = 0.0;          ///< share of the power below 150 Hz
+    double centroidHz = 0.0;        ///< spectral centroid
+    double noiseShare = 0.0;        ///< share of the power in the spectrum's smooth floor, not its peaks
+    double bodyHz = 0.0;            ///< centre of the densest third-octave band from 63 Hz to 1 kHz
+    double peakHz = 0.0;            ///< the strongest frequency between 60 Hz and 1 kHz
+    double peakProminenceDb = 0.0;  ///< how far that frequency stands above the median of 60 Hz to 1 kHz
+    double startPitchHz = 0.0;      ///< fundamental 10 to 40 ms after the onset (0 when none is found)
+    double endPitchHz = 0.0;        ///< fundamental 60 to 250 ms after the onset (0 when none is found)
+    double centroidMovement = 0.0;  ///< octaves between the lowest and highest centroid of 20 ms frames
+
+    /** Semitones the fundamental falls from the start to the end (0 when either is unknown). */
+    double pitchDropSemitones() const;
+};
+
+/** Measures one note rendered at sampleRate (the note starting near the buffer's start). */
+SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sampleRate);
