@@ -1,11 +1,27 @@
 #include "BiquadFilter.h"
 
+#include "engine/InstructionSet.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
     constexpr float sqrtTwo = 1.41421354f;
+
+    /** How many of the n designs would put a pole on or outside the unit circle (isStable). */
+    int countUnstable (const float* a1, const float* a2, int n) noexcept
+    {
+        int unstable = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double d1 = a1[i], d2 = a2[i];
+            unstable += ! ((d2 < 1.0) & (d2 > -1.0) & (1.0 + d1 + d2 > 0.0) & (1.0 - d1 + d2 > 0.0));
+        }
+
+        return unstable;
+    }
 }
 
 void BiquadFilter::init (int newType, float newSampleRate) noexcept
@@ -40,6 +56,60 @@ void BiquadFilter::setLinearGain (float gain) noexcept
 void BiquadFilter::setQ (float value) noexcept
 {
     q = std::max (0.001f, value);
+}
+
+void BiquadFilter::designLowPassRange (float quality, float invRate, const float* cutoffs, float* b0s, float* a1s,
+                                       float* a2s, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto section = designSection (lowPass, fastTan (2.0f * cutoffs[i] * invRate), quality);
+        b0s[i] = section.b0;
+        a1s[i] = section.a1;
+        a2s[i] = section.a2;
+    }
+}
+
+#if QUORVELLE_HAS_AVX2_PATH
+QUORVELLE_AVX2_TARGET void BiquadFilter::designLowPassRangeAvx2 (float quality, float invRate, const float* cutoffs,
+                                                                 float* b0s, float* a1s, float* a2s, int n) noexcept
+{
+    designLowPassRange (quality, invRate, cutoffs, b0s, a1s, a2s, n);
+}
+#endif
+
+void BiquadFilter::designLowPasses (const float* cutoffs, float* b0s, float* a1s, float* a2s, int n) const noexcept
+{
+   #if QUORVELLE_HAS_AVX2_PATH
+    if (InstructionSet::avx2Active())
+        designLowPassRangeAvx2 (q, invSampleRate, cutoffs, b0s, a1s, a2s, n);
+    else
+   #endif
+        designLowPassRange (q, invSampleRate, cutoffs, b0s, a1s, a2s, n);
+
+    if (countUnstable (a1s, a2s, n) == 0)
+        return;
+
+    // Rare: the designs that single precision cannot keep stable are made as updateCoefficients
+    // makes them.
+    for (int i = 0; i < n; ++i)
+    {
+        if (countUnstable (a1s + i, a2s + i, 1) == 0)
+            continue;
+
+        auto filter = *this;
+        filter.cutoffHz = cutoffs[i];
+        filter.updateCoefficients();
+        b0s[i] = filter.b0;
+        a1s[i] = filter.a1;
+        a2s[i] = filter.a2;
+    }
+}
+
+void BiquadFilter::designOnePoleLowPasses (const float* cutoffs, float* poles, int n) const noexcept
+{
+    for (int i = 0; i < n; ++i)
+        poles[i] = onePolePole (cutoffs[i], invSampleRate);
 }
 
 void BiquadFilter::reset() noexcept

@@ -90,6 +90,17 @@ public:
         a2 = design.a2;
     }
 
+    /** For a low-pass swept from sample to sample: the design that updateCoefficients would give
+        this filter (its Q and sample rate) with each of n cutoffs, as arrays, b0s, a1s and a2s, with
+        b1 = 2 b0 and b2 = b0. The designs of different samples are made side by side. type must be lowPass;
+        the filter itself is left as it is. */
+    void designLowPasses (const float* cutoffs, float* b0s, float* a1s, float* a2s, int n) const noexcept;
+
+    /** For a one-pole low-pass swept from sample to sample: the pole p that updateCoefficients
+        would give this filter with each of n cutoffs (its design is b0 = 1 - p, a1 = -p, the other
+        coefficients 0). The filter itself is left as it is. */
+    void designOnePoleLowPasses (const float* cutoffs, float* poles, int n) const noexcept;
+
     /** Clears the history; the coefficients stay. */
     void reset() noexcept;
 
@@ -120,6 +131,21 @@ public:
     float cutoffHz = 1000.0f;
 
 private:
+    /** The pole of the one-pole types for a cutoff at a sample rate's reciprocal. */
+    static float onePolePole (float cutoff, float invRate) noexcept
+    {
+        constexpr float twoPi = 6.28318530717958647692f;
+        const float p = std::exp (-twoPi * cutoff * invRate);
+
+        // A cutoff too low for the exponential to fall below 1 would put the pole on the circle;
+        // the float just below 1 keeps it inside. (A NaN lands here too.)
+        return p < 1.0f ? p : 0.99999994f;
+    }
+
+    /** designLowPasses' designs, for a compiler to make vector code of. */
+    static void designLowPassRange (float quality, float invRate, const float* cutoffs, float* b0s, float* a1s, float* a2s, int n) noexcept;
+    static void designLowPassRangeAvx2 (float quality, float invRate, const float* cutoffs, float* b0s, float* a1s, float* a2s, int n) noexcept;
+
     /** The five coefficients of a second-order section, in the precision they are designed in. */
     template <typename Real>
     struct Section
@@ -152,13 +178,7 @@ inline void BiquadFilter::updateCoefficients() noexcept
     // nor the gain, the rest no exponential.
     if (type == onePoleLowPass || type == onePoleHighPass)
     {
-        constexpr float twoPi = 6.28318530717958647692f;
-        float p = std::exp (-twoPi * cutoffHz * invSampleRate);
-
-        // A cutoff too low for the exponential to fall below 1 would put the pole on the circle;
-        // the float just below 1 keeps it inside.
-        if (! (p < 1.0f))
-            p = 0.99999994f;
+        const float p = onePolePole (cutoffHz, invSampleRate);
 
         if (type == onePoleLowPass)
         {

@@ -390,8 +390,8 @@ void DrumVoice::renderSamples (float* buffer, int count)
     float pitches[pieceSize], levels[pieceSize], noises[pieceSize], clicks[pieceSize];
     float fundamentals[pieceSize], brightnesses[pieceSize];
     float sources[pieceSize], frequencies[pieceSize], firstOsc[pieceSize];
-    float cutoffs[pieceSize];
-    BiquadFilter::Design tone1Designs[pieceSize], tone2Designs[pieceSize];
+    float cutoffs[pieceSize], cutoffs2[pieceSize];
+    float tone1B0[pieceSize], tone1A1[pieceSize], tone1A2[pieceSize], tone2Poles[pieceSize];
 
     for (int start = 0; start < count; start += pieceSize)
     {
@@ -539,26 +539,55 @@ void DrumVoice::renderSamples (float* buffer, int count)
         }
 
         // The tone filters' designs, one per sample: the cutoff moves with the level on every
-        // sample, and designing them apart from the filtering lets the designs overlap.
+        // sample, and designing them apart from the filtering lets the designs run side by side.
         for (int i = 0; i < length; ++i)
-        {
-            tone1.cutoffHz = cutoffs[i];
-            tone2.cutoffHz = (float) ((double) cutoffs[i] * 1.05);
-            tone1.updateCoefficients();
-            tone2.updateCoefficients();
-            tone1Designs[i] = tone1.getDesign();
-            tone2Designs[i] = tone2.getDesign();
-        }
+            cutoffs2[i] = (float) ((double) cutoffs[i] * 1.05);
 
-        // The filters, each design in force for its own sample.
+        tone1.designLowPasses (cutoffs, tone1B0, tone1A1, tone1A2, length);
+        tone2.designOnePoleLowPasses (cutoffs2, tone2Poles, length);
+
+        // The filters, each design in force for its own sample. The one-pole's zero coefficients
+        // take part as they always have, so that the signs of zeros come out the same.
+        float in1 = tone1.x1, in2 = tone1.x2, out1 = tone1.y1, out2 = tone1.y2;
+        float poleIn1 = tone2.x1, poleIn2 = tone2.x2, poleOut1 = tone2.y1, poleOut2 = tone2.y2;
+        constexpr float zero = 0.0f;
+
         for (int i = 0; i < length; ++i)
         {
-            tone1.setDesign (tone1Designs[i]);
-            tone2.setDesign (tone2Designs[i]);
-            const float source = sources[i];
-            const float toned = tone2.processSample (guard.limit (source, tone1.processSample (source), tone1));
+            const float x = sources[i];
+            const float b0 = tone1B0[i];
+            float y = b0 * x + (2.0f * b0) * in1 + b0 * in2 - tone1A1[i] * out1 - tone1A2[i] * out2;
+            in2 = in1;
+            in1 = x;
+            out2 = out1;
+            y = guard.limit (x, y);
+            out1 = y;
+
+            const float p = tone2Poles[i];
+            const float toned = (1.0f - p) * y + zero * poleIn1 + zero * poleIn2 - (-p) * poleOut1 - zero * poleOut2;
+            poleIn2 = poleIn1;
+            poleIn1 = y;
+            poleOut2 = poleOut1;
+            poleOut1 = toned;
+
             buffer[start + i] = output.processSample (toned * levels[i]);
         }
+
+        tone1.x1 = in1;
+        tone1.x2 = in2;
+        tone1.y1 = out1;
+        tone1.y2 = out2;
+        tone2.x1 = poleIn1;
+        tone2.x2 = poleIn2;
+        tone2.y1 = poleOut1;
+        tone2.y2 = poleOut2;
+
+        // The filters keep the last design, as if designed sample by sample.
+        const int last = length - 1;
+        tone1.cutoffHz = cutoffs[last];
+        tone2.cutoffHz = cutoffs2[last];
+        tone1.setDesign ({ tone1B0[last], 2.0f * tone1B0[last], tone1B0[last], tone1A1[last], tone1A2[last] });
+        tone2.setDesign ({ 1.0f - tone2Poles[last], 0.0f, 0.0f, -tone2Poles[last], 0.0f });
     }
 
     sweepEnv = sweep;

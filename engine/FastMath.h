@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/InstructionSet.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -51,6 +53,29 @@ inline __m128d fastSine (__m128d x) noexcept
 
     // An odd count flips the sign: its lowest bit, moved up to the sign bit.
     return _mm_xor_pd (s, _mm_castsi128_pd (_mm_slli_epi64 (bits, 63)));
+}
+#endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+ #include <immintrin.h>
+
+/** fastSine of the four lanes of x, bit for bit what four calls of the scalar fastSine return.
+    The half-turn count is taken as the shifted sum less the shift, which is exactly the integer
+    that the scalar form reads from the sum's low word. Call it only where
+    InstructionSet::avx2Active(). */
+QUORVELLE_AVX2_TARGET inline __m256d fastSine (__m256d x) noexcept
+{
+    const __m256d shift = _mm256_set1_pd (6755399441055744.0);
+    const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (x, _mm256_set1_pd (0.3183098861837907)), shift);
+    const __m256d n = _mm256_sub_pd (shifted, shift);
+
+    const __m256d r = _mm256_sub_pd (x, _mm256_mul_pd (n, _mm256_set1_pd (3.141592653589793)));
+    const __m256d r2 = _mm256_mul_pd (r, r);
+    const __m256d inner = _mm256_add_pd (_mm256_set1_pd (-0.1652891139701474),
+                                         _mm256_mul_pd (r2, _mm256_set1_pd (0.0073524681968701175)));
+    const __m256d s = _mm256_mul_pd (r, _mm256_add_pd (_mm256_set1_pd (0.9996919862959676), _mm256_mul_pd (r2, inner)));
+
+    return _mm256_xor_pd (s, _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_castpd_si256 (shifted), 63)));
 }
 #endif
 

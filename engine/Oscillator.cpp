@@ -53,14 +53,47 @@ void Oscillator::addHarmonic (int k, const float* angles, const double* counts, 
 #endif
 }
 
+#if QUORVELLE_HAS_AVX2_PATH
+template <bool someStopped>
+QUORVELLE_AVX2_TARGET void Oscillator::addHarmonicAvx2 (int k, const float* angles, const double* counts, double* sums, int n) noexcept
+{
+    const __m256 h = _mm256_set1_ps ((float) (2 * k + 1));
+    const __m256d amplitude = _mm256_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
+    const __m256d index = _mm256_set1_pd ((double) k);
+    const __m256d negativeZero = _mm256_set1_pd (-0.0);
+
+    for (int i = 0; i < n; i += 8)
+    {
+        const __m256 harmonicAngles = _mm256_mul_ps (_mm256_load_ps (angles + i), h);
+
+        for (int half = 0; half < 2; ++half)
+        {
+            const __m128 fourAngles = half == 0 ? _mm256_castps256_ps128 (harmonicAngles) : _mm256_extractf128_ps (harmonicAngles, 1);
+            double* const sum = sums + i + 4 * half;
+
+            __m256d term = _mm256_mul_pd (amplitude, fastSine (_mm256_cvtps_pd (fourAngles)));
+
+            if constexpr (someStopped)
+            {
+                // -0.0 leaves a sum, a zero's sign included, exactly as it is.
+                const __m256d below = _mm256_cmp_pd (index, _mm256_load_pd (counts + i + 4 * half), _CMP_LT_OQ);
+                term = _mm256_blendv_pd (negativeZero, term, below);
+            }
+
+            _mm256_store_pd (sum, _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (term, _mm256_load_pd (sum)))));
+        }
+    }
+}
+#endif
+
 void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 {
     // In pieces, so the per-sample values fit on the stack; a multiple of four.
     constexpr int pieceSize = 64;
-    alignas (16) float angles[pieceSize];
+    alignas (32) float angles[pieceSize];
     float clamped[pieceSize];
-    alignas (16) double counts[pieceSize];
-    alignas (16) double sums[pieceSize];
+    alignas (32) double counts[pieceSize];
+    alignas (32) double sums[pieceSize];
 
     // The count changes only with the frequency. NaN never equals itself, so a NaN frequency is
     // counted anew each time, and the first sample is always counted.
@@ -94,10 +127,10 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
                 phase -= 1.0;
         }
 
-        // Harmonic by harmonic across the piece, four samples at a time: each sample's sum still
-        // takes its terms in order, but the sums of different samples no longer wait for each
-        // other. The padding up to a multiple of four is unused.
-        const int padded = (length + 3) & ~3;
+        // Harmonic by harmonic across the piece, four (or with AVX2 eight) samples at a time:
+        // each sample's sum still takes its terms in order, but the sums of different samples no
+        // longer wait for each other. The padding up to a multiple of eight is unused.
+        const int padded = (length + 7) & ~7;
 
         for (int i = length; i < padded; ++i)
         {
@@ -110,11 +143,24 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 
         // Every sample takes the harmonics below the smallest count; above it, each sample only
         // those below its own.
-        for (int k = 0; k < fewestHarmonics; ++k)
-            addHarmonic<false> (k, angles, counts, sums, padded);
+#if QUORVELLE_HAS_AVX2_PATH
+        if (InstructionSet::avx2Active())
+        {
+            for (int k = 0; k < fewestHarmonics; ++k)
+                addHarmonicAvx2<false> (k, angles, counts, sums, padded);
 
-        for (int k = fewestHarmonics; k < mostHarmonics; ++k)
-            addHarmonic<true> (k, angles, counts, sums, padded);
+            for (int k = fewestHarmonics; k < mostHarmonics; ++k)
+                addHarmonicAvx2<true> (k, angles, counts, sums, padded);
+        }
+        else
+#endif
+        {
+            for (int k = 0; k < fewestHarmonics; ++k)
+                addHarmonic<false> (k, angles, counts, sums, padded);
+
+            for (int k = fewestHarmonics; k < mostHarmonics; ++k)
+                addHarmonic<true> (k, angles, counts, sums, padded);
+        }
 
         for (int i = 0; i < length; ++i)
             out[start + i] = slew ((float) sums[i], clamped[i]);

@@ -90,6 +90,11 @@ private:
     template <bool someStopped>
     static void addHarmonic (int k, const float* angles, const double* counts, double* sums, int n) noexcept;
 
+    /** addHarmonic eight samples at a time (n a multiple of eight, the arrays 32-byte aligned),
+        with the same bits. Only where InstructionSet::avx2Active(). */
+    template <bool someStopped>
+    static void addHarmonicAvx2 (int k, const float* angles, const double* counts, double* sums, int n) noexcept;
+
     /** Limits the step from lastOutput to a thousandth of hz and makes the result the new
         lastOutput. */
     float slew (float sum, float hz) noexcept;

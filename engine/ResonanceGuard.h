@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/BiquadFilter.h"
-
 #include <cmath>
 
 /**
@@ -39,9 +37,9 @@ public:
         holdCountdown = 0;
     }
 
-    /** y is filter's output for input x. Returns y, or y limited to the bound in force, in which
-        case the filter's newest output memory is limited too. */
-    float limit (float x, float y, BiquadFilter& filter) noexcept
+    /** y is the filter's output for input x. Returns y, or y limited to the bound in force; the
+        filter goes on from the returned value. */
+    float limit (float x, float y) noexcept
     {
         const float magnitude = std::abs (x);
         const float fallen = inputPeak * release;
@@ -61,9 +59,7 @@ public:
         // A NaN, which compares false above, is replaced as well.
         holdCountdown = holdSamples;
         const float bound = inputPeak * heldGain;
-        y = y < 0.0f ? -bound : bound;
-        filter.y1 = y;
-        return y;
+        return y < 0.0f ? -bound : bound;
     }
 
 private:

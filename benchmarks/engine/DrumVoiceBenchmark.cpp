@@ -1,8 +1,11 @@
 #include "engine/DrumVoice.h"
+#include "engine/InstructionSet.h"
 #include "engine/ParameterModel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #if defined(__SSE__) || defined(_M_X64)
@@ -11,6 +14,15 @@
 
 namespace
 {
+// QUORVELLE_INSTRUCTION_SET=baseline keeps the engine to its baseline loops, to compare them.
+const bool instructionSetChosen = []
+{
+    if (const char* chosen = std::getenv ("QUORVELLE_INSTRUCTION_SET"); chosen != nullptr && std::strcmp (chosen, "baseline") == 0)
+        InstructionSet::limitTo (InstructionSet::baseline);
+
+    return true;
+}();
+
 constexpr int chunk = 64;
 constexpr int notePeriod = internalSampleRate / 4 / chunk; // a note every quarter second
 

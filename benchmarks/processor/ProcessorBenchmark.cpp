@@ -4,11 +4,13 @@
 // the real-time factor: seconds of audio rendered per second of processor time.
 
 #include "processor/ParameterIndices.h"
+#include "engine/InstructionSet.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -63,6 +65,10 @@ BENCHMARK (processBlockBenchmark)
 
 int main (int argc, char** argv)
 {
+    // QUORVELLE_INSTRUCTION_SET=baseline keeps the engine to its baseline loops, to compare them.
+    if (const char* chosen = std::getenv ("QUORVELLE_INSTRUCTION_SET"); chosen != nullptr && std::strcmp (chosen, "baseline") == 0)
+        InstructionSet::limitTo (InstructionSet::baseline);
+
     // Whatever a processor writes to the user's folders goes to a throw-away one.
     const auto home = std::filesystem::temp_directory_path() / ("quorvelle-benchmark-" + std::to_string (std::random_device()()));
     std::filesystem::create_directories (home);

@@ -1,4 +1,5 @@
 #include "engine/DrumVoice.h"
+#include "engine/InstructionSet.h"
 
 #include "EngineTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -184,10 +186,19 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
 
     std::string report;
 
+    // Every instruction set the processor offers renders the same bits.
+    std::vector<InstructionSet::Level> levels { InstructionSet::baseline };
+
+    if (InstructionSet::supported() >= InstructionSet::avx2)
+        levels.push_back (InstructionSet::avx2);
+
+    for (const auto level : levels)
     for (const auto& c : cases)
     {
         const auto seed = 1000u * (unsigned) c.mode + (unsigned) c.variation;
+        InstructionSet::limitTo (level);
         const auto hash = renderScenario (c.mode, c.variation, seed);
+        InstructionSet::limitTo (InstructionSet::supported());
 
 #if defined(__clang__)
         const auto expected = c.clangHash;
@@ -196,7 +207,8 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
 #endif
 
         if (recorded)
-            EXPECT_EQ (toHex (hash), toHex (expected)) << "mode " << c.mode << ", variation " << (int) c.variation;
+            EXPECT_EQ (toHex (hash), toHex (expected)) << "mode " << c.mode << ", variation " << (int) c.variation
+                                                       << (level == InstructionSet::baseline ? ", baseline" : ", AVX2");
         else
             report += "mode " + std::to_string (c.mode) + ", variation " + std::to_string ((int) c.variation)
                       + ": " + toHex (hash) + "\n";

@@ -10,13 +10,13 @@ namespace
     constexpr int rate = 192000;
 
     /** A guard prepared for rate that has followed an input of magnitude 1 for a while. */
-    ResonanceGuard guardAfterUnitInput (BiquadFilter& filter)
+    ResonanceGuard guardAfterUnitInput()
     {
         ResonanceGuard guard;
         guard.prepare (rate);
 
         for (int i = 0; i < 100; ++i)
-            guard.limit (i % 2 == 0 ? 1.0f : -1.0f, 0.5f, filter);
+            guard.limit (i % 2 == 0 ? 1.0f : -1.0f, 0.5f);
 
         return guard;
     }
@@ -24,60 +24,48 @@ namespace
 
 TEST (ResonanceGuard, OutputsBelowARunawayPassBitForBit)
 {
-    BiquadFilter filter;
-    auto guard = guardAfterUnitInput (filter);
+    auto guard = guardAfterUnitInput();
 
     for (const float y : { 0.0f, 0.3f, -2.11f, 11.7f, -15.99f, 16.0f })
-    {
-        filter.y1 = y;
-        EXPECT_EQ (guard.limit (1.0f, y, filter), y);
-        EXPECT_EQ (filter.y1, y) << "the filter's memory is left alone";
-    }
+        EXPECT_EQ (guard.limit (1.0f, y), y);
 }
 
 TEST (ResonanceGuard, ARunawayIsHeldToTheTighterBoundUntilTheFilterKeepsWithinItForHalfASecond)
 {
-    BiquadFilter filter;
-    auto guard = guardAfterUnitInput (filter);
+    auto guard = guardAfterUnitInput();
 
-    filter.y1 = 40.0f;
-    EXPECT_EQ (guard.limit (1.0f, 40.0f, filter), ResonanceGuard::heldGain);
-    EXPECT_EQ (filter.y1, ResonanceGuard::heldGain) << "the filter goes on from the limited output";
-
-    filter.y1 = -10.0f;
-    EXPECT_EQ (guard.limit (-1.0f, -10.0f, filter), -ResonanceGuard::heldGain) << "held below the runaway bound too";
+    EXPECT_EQ (guard.limit (1.0f, 40.0f), ResonanceGuard::heldGain);
+    EXPECT_EQ (guard.limit (-1.0f, -10.0f), -ResonanceGuard::heldGain) << "held below the runaway bound too";
 
     // Half a second within the held bound lets it go; an output between the two bounds passes
     // again afterwards.
     for (int i = 0; i < rate / 2; ++i)
-        guard.limit (1.0f, 1.0f, filter);
+        guard.limit (1.0f, 1.0f);
 
-    EXPECT_EQ (guard.limit (1.0f, 10.0f, filter), 10.0f);
+    EXPECT_EQ (guard.limit (1.0f, 10.0f), 10.0f);
 }
 
 TEST (ResonanceGuard, TheBoundFollowsTheInputsRecentPeak)
 {
-    BiquadFilter filter;
-    auto guard = guardAfterUnitInput (filter);
+    auto guard = guardAfterUnitInput();
 
     // After 50 ms of silence the followed peak has fallen to about 1/e.
     for (int i = 0; i < rate / 20; ++i)
-        guard.limit (0.0f, 0.0f, filter);
+        guard.limit (0.0f, 0.0f);
 
     const float fallen = 1.0f / std::exp (1.0f);
-    EXPECT_EQ (guard.limit (0.0f, ResonanceGuard::runawayGain * fallen * 0.99f, filter), ResonanceGuard::runawayGain * fallen * 0.99f);
-    EXPECT_NEAR (guard.limit (0.0f, ResonanceGuard::runawayGain * fallen * 1.01f, filter), ResonanceGuard::heldGain * fallen, 1.0e-3f);
+    EXPECT_EQ (guard.limit (0.0f, ResonanceGuard::runawayGain * fallen * 0.99f), ResonanceGuard::runawayGain * fallen * 0.99f);
+    EXPECT_NEAR (guard.limit (0.0f, ResonanceGuard::runawayGain * fallen * 1.01f), ResonanceGuard::heldGain * fallen, 1.0e-3f);
 }
 
 TEST (ResonanceGuard, ANaNOutputIsReplacedAndResetForgetsTheRunaway)
 {
-    BiquadFilter filter;
-    auto guard = guardAfterUnitInput (filter);
+    auto guard = guardAfterUnitInput();
 
-    EXPECT_EQ (guard.limit (1.0f, std::numeric_limits<float>::quiet_NaN(), filter), ResonanceGuard::heldGain);
+    EXPECT_EQ (guard.limit (1.0f, std::numeric_limits<float>::quiet_NaN()), ResonanceGuard::heldGain);
 
-    EXPECT_EQ (guard.limit (1.0f, 10.0f, filter), ResonanceGuard::heldGain) << "held after the NaN";
+    EXPECT_EQ (guard.limit (1.0f, 10.0f), ResonanceGuard::heldGain) << "held after the NaN";
 
     guard.reset();
-    EXPECT_EQ (guard.limit (1.0f, 10.0f, filter), 10.0f) << "a reset forgets the runaway";
+    EXPECT_EQ (guard.limit (1.0f, 10.0f), 10.0f) << "a reset forgets the runaway";
 }
