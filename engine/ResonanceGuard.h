@@ -10,24 +10,26 @@
     until it overflows. A filter that keeps one design turns an input whose magnitude stays below
     P into an output of at most its impulse response's absolute sum times P (about 2.11 P for the
     tone filter's Q of 1.6); a swept one legitimately goes further: a square LFO that throws the
-    cutoff from high to low makes the low design extrapolate the fast signal, up to about 12 P.
+    cutoff from high to low makes the low design carry on the fast signal's last slope, which
+    has reached 66 P in the voice's fixed test renders.
 
-    The guard follows the input's recent peak P. An output beyond runawayGain P can only come
-    from a runaway: from then on the output, and with it the filter's memory, is held within
-    heldGain P, until the filter has kept within that bound by itself for half a second. Signals
-    that never reach runawayGain P pass bit for bit.
+    The guard follows the input's recent peak P. An output beyond runawayGain P is taken for a
+    runaway: from then on the output, and with it the filter's memory, is held within heldGain P,
+    until the filter has kept within that bound by itself for five seconds (the next notes
+    of a setting that runs away are held from their start). Signals that never
+    reach runawayGain P pass bit for bit.
 */
 class ResonanceGuard
 {
 public:
     /** An output beyond this multiple of the input's recent peak marks a runaway. */
-    static constexpr float runawayGain = 16.0f;
+    static constexpr float runawayGain = 100.0f;
 
     /** The bound held after a runaway: twice the worst-case gain of an unswept tone filter. */
     static constexpr float heldGain = 4.25f;
 
     /** Sets the time constants for sampleRate: the followed peak falls by 63 % in 50 ms, and a
-        held bound is let go after half a second without a limited sample. Forgets the past. */
+        held bound is let go after five seconds without a limited sample. Forgets the past. */
     void prepare (int sampleRate) noexcept;
 
     /** Forgets the followed peak and any runaway. */

@@ -26,23 +26,23 @@ TEST (ResonanceGuard, OutputsBelowARunawayPassBitForBit)
 {
     auto guard = guardAfterUnitInput();
 
-    for (const float y : { 0.0f, 0.3f, -2.11f, 11.7f, -15.99f, 16.0f })
+    for (const float y : { 0.0f, 0.3f, -2.11f, 11.7f, -66.1f, 100.0f })
         EXPECT_EQ (guard.limit (1.0f, y), y);
 }
 
-TEST (ResonanceGuard, ARunawayIsHeldToTheTighterBoundUntilTheFilterKeepsWithinItForHalfASecond)
+TEST (ResonanceGuard, ARunawayIsHeldToTheTighterBoundUntilTheFilterKeepsWithinItForFiveSeconds)
 {
     auto guard = guardAfterUnitInput();
 
-    EXPECT_EQ (guard.limit (1.0f, 40.0f), ResonanceGuard::heldGain);
-    EXPECT_EQ (guard.limit (-1.0f, -10.0f), -ResonanceGuard::heldGain) << "held below the runaway bound too";
+    EXPECT_EQ (guard.limit (1.0f, 400.0f), ResonanceGuard::heldGain);
+    EXPECT_EQ (guard.limit (-1.0f, -50.0f), -ResonanceGuard::heldGain) << "held below the runaway bound too";
 
-    // Half a second within the held bound lets it go; an output between the two bounds passes
+    // Five seconds within the held bound let it go; an output between the two bounds passes
     // again afterwards.
-    for (int i = 0; i < rate / 2; ++i)
+    for (int i = 0; i < 5 * rate; ++i)
         guard.limit (1.0f, 1.0f);
 
-    EXPECT_EQ (guard.limit (1.0f, 10.0f), 10.0f);
+    EXPECT_EQ (guard.limit (1.0f, 50.0f), 50.0f);
 }
 
 TEST (ResonanceGuard, TheBoundFollowsTheInputsRecentPeak)

@@ -191,10 +191,13 @@ TEST (SoundStability, AToneFilterSweptByTheLfoAtAudioRateStaysBounded)
 
         juce::MidiBuffer held;
         held.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
-        const auto m = player.play (3 * blocksPerSecond, held);
+        const auto onset = player.play (blocksPerSecond, held);
+        const auto later = player.play (2 * blocksPerSecond);
 
-        ASSERT_TRUE (m.finite);
-        EXPECT_LT (m.peak, 8.0f);
+        // Caught at its onset, a runaway is held within a few times what the input could give.
+        ASSERT_TRUE (onset.finite && later.finite);
+        EXPECT_LT (onset.peak, 32.0f);
+        EXPECT_LT (later.peak, 2.5f);
     }
 }
 
