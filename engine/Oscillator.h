@@ -114,14 +114,28 @@ inline void Oscillator::setFrequency (float hz) noexcept
 inline int Oscillator::harmonicCount (float hz) const noexcept
 {
     // Even harmonics have amplitude 0 and leave the sum exactly as it is, so only the odd ones
-    // (h = 2k + 1) count; the sum stops at the first at or above half the rate.
-    const double halfRate = (double) sampleRate * 0.5;
+    // (h = 2k + 1) count; the sum stops at the first at or above half the rate. The products
+    // h * hz grow with h, so the harmonics below half the rate are the leading ones, and they
+    // can all be tested at once. Half the rate is a float like the products, so comparing in
+    // float is comparing in double. A NaN counts as below, as in a loop that stops only at
+    // "at or above".
+    const auto halfRate = (float) ((double) sampleRate * 0.5);
+
+#if QUORVELLE_HAS_SSE2
+    const __m128 half = _mm_set1_ps (halfRate);
+    const __m128 fundamental = _mm_set1_ps (hz);
+    const int lower = _mm_movemask_ps (_mm_cmpnge_ps (_mm_mul_ps (_mm_setr_ps (1.0f, 3.0f, 5.0f, 7.0f), fundamental), half));
+    const int upper = _mm_movemask_ps (_mm_cmpnge_ps (_mm_mul_ps (_mm_setr_ps (9.0f, 11.0f, 13.0f, 15.0f), fundamental), half));
+    static constexpr unsigned char bitsSet[16] = { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4 };
+    return bitsSet[lower] + bitsSet[upper];
+#else
     int count = 0;
 
-    while (count < numOddHarmonics && ! ((double) ((float) (2 * count + 1) * hz) >= halfRate))
+    while (count < numOddHarmonics && ! ((float) (2 * count + 1) * hz >= halfRate))
         ++count;
 
     return count;
+#endif
 }
 
 inline float Oscillator::harmonicSum (float w, float hz) const noexcept
