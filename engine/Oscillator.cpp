@@ -105,27 +105,37 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
         const int length = n - start < pieceSize ? n - start : pieceSize;
         int fewestHarmonics = numOddHarmonics, mostHarmonics = 0;
 
-        // The phase runs on from sample to sample; each sum needs only its own angle.
+        // The phase runs on from sample to sample; each sum needs only its own angle. The running
+        // values live in locals: out and frequencies could alias the members as far as the
+        // compiler knows, which would put every step through memory.
+        double runningPhase = phase;
+        float increment = phaseIncrement, hz = frequency;
+
         for (int i = 0; i < length; ++i)
         {
-            setFrequency (frequencies[start + i]);
+            hz = clampedFrequency (frequencies[start + i]);
+            increment = hz * inverseSampleRate;
 
-            if (! (frequency == countedHz))
+            if (! (hz == countedHz))
             {
-                countedHz = frequency;
-                count = harmonicCount (frequency);
+                countedHz = hz;
+                count = harmonicCount (hz);
             }
 
-            clamped[i] = frequency;
-            angles[i] = (float) ((phase + phase) * 3.141592653589793);
+            clamped[i] = hz;
+            angles[i] = (float) ((runningPhase + runningPhase) * 3.141592653589793);
             counts[i] = (double) count;
             fewestHarmonics = count < fewestHarmonics ? count : fewestHarmonics;
             mostHarmonics = count > mostHarmonics ? count : mostHarmonics;
-            phase += (double) phaseIncrement;
+            runningPhase += (double) increment;
 
-            if (phase >= 1.0)
-                phase -= 1.0;
+            if (runningPhase >= 1.0)
+                runningPhase -= 1.0;
         }
+
+        phase = runningPhase;
+        phaseIncrement = increment;
+        frequency = hz;
 
         // Harmonic by harmonic across the piece, four (or with AVX2 eight) samples at a time:
         // each sample's sum still takes its terms in order, but the sums of different samples no
@@ -162,7 +172,11 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
                 addHarmonic<true> (k, angles, counts, sums, padded);
         }
 
+        float previous = lastOutput;
+
         for (int i = 0; i < length; ++i)
-            out[start + i] = slew ((float) sums[i], clamped[i]);
+            out[start + i] = previous = slewed (previous, (float) sums[i], clamped[i]);
+
+        lastOutput = previous;
     }
 }

@@ -95,20 +95,23 @@ private:
     template <bool someStopped>
     static void addHarmonicAvx2 (int k, const float* angles, const double* counts, double* sums, int n) noexcept;
 
-    /** Limits the step from lastOutput to a thousandth of hz and makes the result the new
-        lastOutput. */
-    float slew (float sum, float hz) noexcept;
+    /** sum with its step from the previous output limited to a thousandth of hz. */
+    static float slewed (float previous, float sum, float hz) noexcept;
+
+    /** hz, or exactly half the rate for anything at or above it. */
+    float clampedFrequency (float hz) const noexcept;
 };
+
+inline float Oscillator::clampedFrequency (float hz) const noexcept
+{
+    const double halfRate = (double) sampleRate * 0.5;
+    return (double) hz >= halfRate ? (float) halfRate : hz;
+}
 
 inline void Oscillator::setFrequency (float hz) noexcept
 {
-    const double halfRate = (double) sampleRate * 0.5;
-
-    if ((double) hz >= halfRate)
-        hz = (float) halfRate;
-
-    phaseIncrement = hz * inverseSampleRate;
-    frequency = hz;
+    frequency = clampedFrequency (hz);
+    phaseIncrement = frequency * inverseSampleRate;
 }
 
 inline int Oscillator::harmonicCount (float hz) const noexcept
@@ -174,22 +177,21 @@ inline float Oscillator::harmonicSum (float w, float hz) const noexcept
     return acc;
 }
 
-inline float Oscillator::slew (float sum, float hz) noexcept
+inline float Oscillator::slewed (float previous, float sum, float hz) noexcept
 {
     // The slew limit tames the jumps that a sudden pitch change would otherwise click with.
     const auto maxStep = (float) ((double) hz * 0.001);
 
-    if (sum > lastOutput)
+    if (sum > previous)
     {
-        if (sum - lastOutput > maxStep)
-            sum = lastOutput + maxStep;
+        if (sum - previous > maxStep)
+            sum = previous + maxStep;
     }
-    else if (lastOutput - sum > maxStep)
+    else if (previous - sum > maxStep)
     {
-        sum = lastOutput - maxStep;
+        sum = previous - maxStep;
     }
 
-    lastOutput = sum;
     return sum;
 }
 
@@ -203,5 +205,6 @@ inline float Oscillator::nextSample() noexcept
     if (phase >= 1.0)
         phase -= 1.0;
 
-    return slew (sum, frequency);
+    lastOutput = slewed (lastOutput, sum, frequency);
+    return lastOutput;
 }
