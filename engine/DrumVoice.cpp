@@ -1,51 +1,23 @@
 #include "engine/DrumVoice.h"
 
 #include "engine/ParameterCurves.h"
+#include "engine/VoiceMath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 // The editor's lamps read these while the audio thread writes them; a lock would stall the audio.
 static_assert (std::atomic<float>::is_always_lock_free, "the display values must be lock-free");
 
 namespace
 {
-// The float nearest 1/12, like the curves' reciprocals.
-constexpr float oneOver12 = 1.0f / 12.0f;
-
-/** Frequency in Hz of a (fractional) MIDI note number, A4 = note 69 = 440 Hz. */
-inline float noteToFrequency (float note)
-{
-    return 440.0f * std::pow (2.0f, (note - 69.0f) * oneOver12);
-}
+using VoiceMath::clampUnit;
+using VoiceMath::noteToFrequency;
 
 /** The amplitude envelope's time in ms for a decay amount d (0 to 1) and a scale in ms. */
 inline float amplitudeTimeMs (float d, float scaleMs)
 {
     return exponentialCurve (d, 10.0f, 2.0f, oneOver99) * scaleMs + 70.0f;
-}
-
-inline float clampUnit (float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
-/** True when none of the count samples is infinite or NaN. Tests the exponent bits, so the loop
-    has no floating-point dependency and vectorises. */
-bool allFinite (const float* samples, int count) noexcept
-{
-    std::uint32_t nonFinite = 0;
-
-    for (int i = 0; i < count; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, samples + i, sizeof (bits));
-        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
-    }
-
-    return nonFinite == 0;
 }
 } // namespace
 
@@ -276,11 +248,19 @@ void DrumVoice::render (float* left, float* right, int count)
     // Every sample up to count is written before it is read, so the buffer needs no clearing.
     float buffer[maxRenderSamples];
 
+    lowerActivityLevel (count);
+    (this->*chooseSampleRenderer()) (buffer, count);
+    finishRender (buffer, left, right, count);
+}
+
+void DrumVoice::lowerActivityLevel (int count) noexcept
+{
     auto level = (float) ((double) activityLevel.load (std::memory_order_relaxed) - count * 0.00004);
     activityLevel.store (level < 0.0f ? 0.0f : level, std::memory_order_relaxed);
+}
 
-    (this->*chooseSampleRenderer()) (buffer, count);
-
+void DrumVoice::finishRender (float* buffer, float* left, float* right, int count)
+{
     fx.process (buffer, buffer, count);
 
     const float gain = outputGain;
@@ -288,8 +268,12 @@ void DrumVoice::render (float* left, float* right, int count)
         buffer[i] *= gain;
 
     delay.process (buffer, left, right, count);
+    silenceIfNotFinite (left, right, count);
+}
 
-    if (! allFinite (left, count) || ! allFinite (right, count))
+void DrumVoice::silenceIfNotFinite (float* left, float* right, int count)
+{
+    if (! VoiceMath::allFinite (left, count) || ! VoiceMath::allFinite (right, count))
     {
         clearAllSignalState();
         std::fill (left, left + count, 0.0f);
@@ -336,275 +320,327 @@ DrumVoice::SampleRenderer DrumVoice::chooseSampleRenderer() const
     return renderers[modeIndex][lfoTriangle ? 1 : 0][ampEnv.soft ? 0 : 1];
 }
 
-template <int modeNumber, bool triangleLfo, bool clickLayer>
-void DrumVoice::renderSamples (float* buffer, int count)
+DrumVoice::CallSettings DrumVoice::callSettings() const noexcept
 {
-    constexpr bool noiseMode = modeNumber == 5;
-    constexpr float cutoffScale = noiseMode ? 2500.0f : 6000.0f;
-
-    // Everything below is fixed for the whole call: only the audio thread writes these fields.
+    // Fixed for the whole call: only the audio thread writes these fields.
+    CallSettings settings;
     const float sh = activeShValue();
-    const float sweepSign = sweepUp ? 1.0f : -1.0f; // 1 - s rising, s - 1 falling
-    const float range = sweepRange;
-    const double depth = (double) lfoDepth;
-    const double pitchBase = ((double) tune * 0.8 + 0.2) * 123.0
-                             + (double) (notePitchAmount * noteOffset)
-                             + (double) (pitchBendRange * pitchBend);
-    const double shPitch = (double) (sh * 24.0f * matrixShPitch);
-    const float levelScale = exponentialCurve (velocity, 10.0f, 2.0f, oneOver99) * noteVelocityAmount
-                             + (1.0f - noteVelocityAmount) * velocityAmount;
-    const float intensityBase = sh * matrixShFilter + width;
-    const float lfoToFilter = matrixLfoFilter;
-    const float noiseLevel = noiseGain;
-    const float modAmountB = modB, offsetB = freqB, offsetC = freqC, offsetD = freqD, envD = egD;
-    const float modAmountE = modE, offsetE = freqE, feedbackE = fbE;
+    settings.sweepSign = sweepUp ? 1.0f : -1.0f; // 1 - s rising, s - 1 falling
+    settings.range = sweepRange;
+    settings.depth = (double) lfoDepth;
+    settings.pitchBase = ((double) tune * 0.8 + 0.2) * 123.0
+                         + (double) (notePitchAmount * noteOffset)
+                         + (double) (pitchBendRange * pitchBend);
+    settings.shPitch = (double) (sh * 24.0f * matrixShPitch);
+    settings.levelScale = exponentialCurve (velocity, 10.0f, 2.0f, oneOver99) * noteVelocityAmount
+                          + (1.0f - noteVelocityAmount) * velocityAmount;
+    settings.intensityBase = sh * matrixShFilter + width;
+    settings.lfoToFilter = matrixLfoFilter;
+    return settings;
+}
 
-    double lfoPhase = lfo.phase;
-    const double lfoIncrement = (double) lfo.phaseIncrement;
-    float lfoOut = lfoValue;
-    float lfoSmoothed = 0.0f;
-    float feedback = feedbackSample;
-
-    // The powers are recomputed only when their inputs change (the pitch stands still without
-    // sweep or LFO, the brightness without LFO to filter). The starting values lie outside what
-    // the inputs can be, so the first sample computes them all.
-    float cachedPitch = -1.0f;
-    float f0 = 0.0f;
-    float cachedPitchC = -1.0f;
-    float frequencyC = 0.0f;
-    float cachedIntensity = -1.0f;
-    float brightness = 0.0f;
-
+DrumVoice::ControlState DrumVoice::startControl() const noexcept
+{
     // Working copies: the compiler may keep them in registers across the calls below, which it
     // could not do for members reachable through this.
-    DecayEnvelope sweep = sweepEnv, amplitude = ampEnv, clicker = clickEnv;
-    LcgNoise noiseSource = noise;
-    BiquadFilter smoother = lfoSmoother, output = outputFilter;
-    BiquadFilter tone1 = toneFilter1, tone2 = toneFilter2;
-    ResonanceGuard guard = toneGuard;
+    ControlState state;
+    state.sweep = sweepEnv;
+    state.amplitude = ampEnv;
+    state.clicker = clickEnv;
+    state.noiseSource = noise;
+    state.smoother = lfoSmoother;
+    state.lfoPhase = lfo.phase;
+    state.lfoIncrement = (double) lfo.phaseIncrement;
+    state.lfoOut = lfoValue;
+    return state;
+}
 
-    // A piece at a time in three passes: the control values of every sample, then the sources,
-    // then the filters. Each pass keeps its own recursions in order; splitting them lets the
-    // oscillators' harmonic sums of different samples overlap, and each pass needs fewer registers.
-    constexpr int pieceSize = 64;
-    float pitches[pieceSize], levels[pieceSize], noises[pieceSize], clicks[pieceSize];
-    float fundamentals[pieceSize], brightnesses[pieceSize];
-    float sources[pieceSize], frequencies[pieceSize], firstOsc[pieceSize];
-    float cutoffs[pieceSize], cutoffs2[pieceSize];
-    float tone1B0[pieceSize], tone1A1[pieceSize], tone1A2[pieceSize], tone2Poles[pieceSize];
-
-    for (int start = 0; start < count; start += pieceSize)
-    {
-        const int length = count - start < pieceSize ? count - start : pieceSize;
-
-        for (int i = 0; i < length; ++i)
-        {
-            const float sweepTerm = sweepSign * (1.0f - sweep.step());
-
-            const double lfoPosition = lfoPhase;
-            float lfoTriangleValue = 0.0f;
-            if constexpr (triangleLfo)
-                lfoTriangleValue = (float) (lfoPosition < 0.5 ? lfoPosition * 2.0 : (lfoPosition - 1.0) * -2.0);
-
-            lfoPhase += lfoIncrement;
-            if (lfoPhase >= 1.0)
-                lfoPhase -= 1.0;
-
-            if constexpr (triangleLfo)
-                lfoOut = 2.0f * lfoTriangleValue - 1.0f;
-            else
-                lfoOut = lfoPosition < 0.5 ? -1.0f : 1.0f;
-
-            lfoSmoothed = smoother.processSample (lfoOut);
-
-            auto pitch = (float) (pitchBase + (double) (sweepTerm * range) + (double) lfoOut * 20.5 * depth + shPitch);
-            pitch = pitch < 0.0f ? 0.0f : (pitch > 127.0f ? 127.0f : pitch);
-
-            const float amp = amplitude.step();
-            clicks[i] = clicker.step();
-            levels[i] = amp * levelScale;
-            noises[i] = noiseSource.next();
-
-            if (pitch != cachedPitch)
-            {
-                cachedPitch = pitch;
-                f0 = noteToFrequency (pitch);
-            }
-
-            const float intensity = clampUnit (intensityBase + lfoOut * lfoToFilter);
-            if (intensity != cachedIntensity)
-            {
-                cachedIntensity = intensity;
-                brightness = exponentialCurve (intensity, 10.0f, 3.0f, oneOver999);
-            }
-
-            pitches[i] = pitch;
-            fundamentals[i] = f0;
-            brightnesses[i] = brightness;
-        }
-
-        if constexpr (modeNumber == 0)
-        {
-            osc1.process (fundamentals, sources, length);
-        }
-        else if constexpr (modeNumber == 1)
-        {
-            osc1.process (fundamentals, firstOsc, length);
-
-            for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency (firstOsc[i] * modAmountB + (pitches[i] + offsetB));
-
-            osc2.process (frequencies, sources, length);
-        }
-        else if constexpr (modeNumber == 2)
-        {
-            osc1.process (fundamentals, firstOsc, length);
-
-            // The second pitch stands still whenever the first does.
-            for (int i = 0; i < length; ++i)
-            {
-                if (pitches[i] != cachedPitchC)
-                {
-                    cachedPitchC = pitches[i];
-                    frequencyC = noteToFrequency (cachedPitchC + offsetC);
-                }
-
-                frequencies[i] = frequencyC;
-            }
-
-            osc2.process (frequencies, sources, length);
-
-            for (int i = 0; i < length; ++i)
-                sources[i] = firstOsc[i] * 0.5f + sources[i];
-        }
-        else if constexpr (modeNumber == 3)
-        {
-            // The level drives both pitches: an envelope-controlled pitch drop.
-            for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency (levels[i] * envD + pitches[i]);
-
-            osc1.process (frequencies, firstOsc, length);
-
-            for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency ((pitches[i] + offsetD) + levels[i] * envD);
-
-            osc2.process (frequencies, sources, length);
-
-            for (int i = 0; i < length; ++i)
-                sources[i] = firstOsc[i] + sources[i];
-        }
-        else if constexpr (modeNumber == 4)
-        {
-            osc1.process (fundamentals, firstOsc, length);
-
-            // The second oscillator hears its own previous sample: one sample at a time.
-            Oscillator oscB = osc2;
-
-            for (int i = 0; i < length; ++i)
-            {
-                oscB.setFrequency (noteToFrequency (firstOsc[i] * modAmountE + (pitches[i] + offsetE) + feedbackE * feedback));
-                feedback = oscB.nextSample();
-                sources[i] = feedback;
-            }
-
-            osc2 = oscB;
-        }
-        else
-        {
-            for (int i = 0; i < length; ++i)
-                sources[i] = noises[i];
-        }
-
-        // The layers and the tone filters' cutoffs: no sample here waits for another.
-        for (int i = 0; i < length; ++i)
-        {
-            const float n = noises[i];
-            float source = sources[i];
-
-            if constexpr (! noiseMode)
-                source = source + n * noiseLevel;
-
-            if constexpr (clickLayer)
-            {
-                const float burst = n * 100.0f;
-                source = source + (burst < -1.0f ? -1.0f : (burst > 1.0f ? 1.0f : burst)) * clicks[i];
-            }
-
-            sources[i] = source;
-
-            const float level = levels[i];
-            const auto cutoff = (float) ((double) (brightnesses[i] * (std::sqrt (level) * level * cutoffScale))
-                                         + (double) fundamentals[i] * 1.5 + 80.0);
-            cutoffs[i] = cutoff > 18500.0f ? 18500.0f : cutoff;
-        }
-
-        // The tone filters' designs, one per sample: the cutoff moves with the level on every
-        // sample, and designing them apart from the filtering lets the designs run side by side.
-        for (int i = 0; i < length; ++i)
-            cutoffs2[i] = (float) ((double) cutoffs[i] * 1.05);
-
-        tone1.designLowPasses (cutoffs, tone1B0, tone1A1, tone1A2, length);
-        tone2.designOnePoleLowPasses (cutoffs2, tone2Poles, length);
-
-        // The filters, each design in force for its own sample. The one-pole's zero coefficients
-        // take part as they always have, so that the signs of zeros come out the same.
-        float in1 = tone1.x1, in2 = tone1.x2, out1 = tone1.y1, out2 = tone1.y2;
-        float poleIn1 = tone2.x1, poleIn2 = tone2.x2, poleOut1 = tone2.y1, poleOut2 = tone2.y2;
-        constexpr float zero = 0.0f;
-
-        for (int i = 0; i < length; ++i)
-        {
-            const float x = sources[i];
-            const float b0 = tone1B0[i];
-            float y = b0 * x + (2.0f * b0) * in1 + b0 * in2 - tone1A1[i] * out1 - tone1A2[i] * out2;
-            in2 = in1;
-            in1 = x;
-            out2 = out1;
-            y = guard.limit (x, y);
-            out1 = y;
-
-            const float p = tone2Poles[i];
-            const float toned = (1.0f - p) * y + zero * poleIn1 + zero * poleIn2 - (-p) * poleOut1 - zero * poleOut2;
-            poleIn2 = poleIn1;
-            poleIn1 = y;
-            poleOut2 = poleOut1;
-            poleOut1 = toned;
-
-            buffer[start + i] = output.processSample (toned * levels[i]);
-        }
-
-        tone1.x1 = in1;
-        tone1.x2 = in2;
-        tone1.y1 = out1;
-        tone1.y2 = out2;
-        tone2.x1 = poleIn1;
-        tone2.x2 = poleIn2;
-        tone2.y1 = poleOut1;
-        tone2.y2 = poleOut2;
-
-        // The filters keep the last design, as if designed sample by sample.
-        const int last = length - 1;
-        tone1.cutoffHz = cutoffs[last];
-        tone2.cutoffHz = cutoffs2[last];
-        tone1.setDesign ({ tone1B0[last], 2.0f * tone1B0[last], tone1B0[last], tone1A1[last], tone1A2[last] });
-        tone2.setDesign ({ 1.0f - tone2Poles[last], 0.0f, 0.0f, -tone2Poles[last], 0.0f });
-    }
-
-    sweepEnv = sweep;
-    ampEnv = amplitude;
-    clickEnv = clicker;
-    noise = noiseSource;
-    lfoSmoother = smoother;
-    outputFilter = output;
-    toneFilter1 = tone1;
-    toneFilter2 = tone2;
-    toneGuard = guard;
-    lfo.phase = lfoPhase;
-    feedbackSample = feedback;
+void DrumVoice::finishControl (const ControlState& state, int count) noexcept
+{
+    sweepEnv = state.sweep;
+    ampEnv = state.amplitude;
+    clickEnv = state.clicker;
+    noise = state.noiseSource;
+    lfoSmoother = state.smoother;
+    lfo.phase = state.lfoPhase;
 
     if (count > 0)
     {
-        lfoValue = lfoOut;
-        lfoDisplayValue.store (lfoSmoothed, std::memory_order_relaxed);
+        lfoValue = state.lfoOut;
+        lfoDisplayValue.store (state.lfoSmoothed, std::memory_order_relaxed);
     }
+}
+
+template <bool triangleLfo>
+void DrumVoice::controlPass (const CallSettings& settings, ControlState& state, VoicePiece& piece, int length) noexcept
+{
+    auto& sweep = state.sweep;
+    auto& amplitude = state.amplitude;
+    auto& clicker = state.clicker;
+    auto& noiseSource = state.noiseSource;
+    auto& smoother = state.smoother;
+    double lfoPhase = state.lfoPhase;
+    float lfoOut = state.lfoOut, lfoSmoothed = state.lfoSmoothed;
+    float cachedPitch = state.cachedPitch, f0 = state.f0;
+    float cachedIntensity = state.cachedIntensity, brightness = state.brightness;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float sweepTerm = settings.sweepSign * (1.0f - sweep.step());
+
+        const double lfoPosition = lfoPhase;
+        float lfoTriangleValue = 0.0f;
+        if constexpr (triangleLfo)
+            lfoTriangleValue = (float) (lfoPosition < 0.5 ? lfoPosition * 2.0 : (lfoPosition - 1.0) * -2.0);
+
+        lfoPhase += state.lfoIncrement;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+
+        if constexpr (triangleLfo)
+            lfoOut = 2.0f * lfoTriangleValue - 1.0f;
+        else
+            lfoOut = lfoPosition < 0.5 ? -1.0f : 1.0f;
+
+        lfoSmoothed = smoother.processSample (lfoOut);
+
+        auto pitch = (float) (settings.pitchBase + (double) (sweepTerm * settings.range)
+                              + (double) lfoOut * 20.5 * settings.depth + settings.shPitch);
+        pitch = pitch < 0.0f ? 0.0f : (pitch > 127.0f ? 127.0f : pitch);
+
+        const float amp = amplitude.step();
+        piece.clicks[i] = clicker.step();
+        piece.levels[i] = amp * settings.levelScale;
+        piece.noises[i] = noiseSource.next();
+
+        if (pitch != cachedPitch)
+        {
+            cachedPitch = pitch;
+            f0 = noteToFrequency (pitch);
+        }
+
+        const float intensity = clampUnit (settings.intensityBase + lfoOut * settings.lfoToFilter);
+        if (intensity != cachedIntensity)
+        {
+            cachedIntensity = intensity;
+            brightness = exponentialCurve (intensity, 10.0f, 3.0f, oneOver999);
+        }
+
+        piece.pitches[i] = pitch;
+        piece.fundamentals[i] = f0;
+        piece.brightnesses[i] = brightness;
+    }
+
+    state.lfoPhase = lfoPhase;
+    state.lfoOut = lfoOut;
+    state.lfoSmoothed = lfoSmoothed;
+    state.cachedPitch = cachedPitch;
+    state.f0 = f0;
+    state.cachedIntensity = cachedIntensity;
+    state.brightness = brightness;
+}
+
+template <int modeNumber>
+void DrumVoice::sourcePass (SourceState& state, VoicePiece& piece, int length) noexcept
+{
+    float* const sources = piece.sources;
+    const float* const pitches = piece.pitches;
+    float frequencies[VoicePiece::size] {}, firstOsc[VoicePiece::size];
+
+    if constexpr (modeNumber == 0)
+    {
+        osc1.process (piece.fundamentals, sources, length);
+    }
+    else if constexpr (modeNumber == 1)
+    {
+        osc1.process (piece.fundamentals, firstOsc, length);
+
+        for (int i = 0; i < length; ++i)
+            frequencies[i] = noteToFrequency (firstOsc[i] * modB + (pitches[i] + freqB));
+
+        osc2.process (frequencies, sources, length);
+    }
+    else if constexpr (modeNumber == 2)
+    {
+        osc1.process (piece.fundamentals, firstOsc, length);
+
+        // The second pitch stands still whenever the first does.
+        for (int i = 0; i < length; ++i)
+        {
+            if (pitches[i] != state.cachedPitchC)
+            {
+                state.cachedPitchC = pitches[i];
+                state.frequencyC = noteToFrequency (state.cachedPitchC + freqC);
+            }
+
+            frequencies[i] = state.frequencyC;
+        }
+
+        osc2.process (frequencies, sources, length);
+
+        for (int i = 0; i < length; ++i)
+            sources[i] = firstOsc[i] * 0.5f + sources[i];
+    }
+    else if constexpr (modeNumber == 3)
+    {
+        // The level drives both pitches: an envelope-controlled pitch drop.
+        for (int i = 0; i < length; ++i)
+            frequencies[i] = noteToFrequency (piece.levels[i] * egD + pitches[i]);
+
+        osc1.process (frequencies, firstOsc, length);
+
+        for (int i = 0; i < length; ++i)
+            frequencies[i] = noteToFrequency ((pitches[i] + freqD) + piece.levels[i] * egD);
+
+        osc2.process (frequencies, sources, length);
+
+        for (int i = 0; i < length; ++i)
+            sources[i] = firstOsc[i] + sources[i];
+    }
+    else if constexpr (modeNumber == 4)
+    {
+        osc1.process (piece.fundamentals, firstOsc, length);
+
+        // The second oscillator hears its own previous sample: one sample at a time.
+        Oscillator oscB = osc2;
+        float feedback = state.feedback;
+
+        for (int i = 0; i < length; ++i)
+        {
+            oscB.setFrequency (noteToFrequency (firstOsc[i] * modE + (pitches[i] + freqE) + fbE * feedback));
+            feedback = oscB.nextSample();
+            sources[i] = feedback;
+        }
+
+        osc2 = oscB;
+        state.feedback = feedback;
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+            sources[i] = piece.noises[i];
+    }
+}
+
+template <int modeNumber, bool clickLayer>
+void DrumVoice::layerAndDesignPass (VoicePiece& piece, int length) const noexcept
+{
+    constexpr bool noiseMode = modeNumber == 5;
+    constexpr float cutoffScale = noiseMode ? 2500.0f : 6000.0f;
+    const float noiseLevel = noiseGain;
+
+    // The layers and the tone filters' cutoffs: no sample here waits for another.
+    for (int i = 0; i < length; ++i)
+    {
+        const float n = piece.noises[i];
+        float source = piece.sources[i];
+
+        if constexpr (! noiseMode)
+            source = source + n * noiseLevel;
+
+        if constexpr (clickLayer)
+        {
+            const float burst = n * 100.0f;
+            source = source + (burst < -1.0f ? -1.0f : (burst > 1.0f ? 1.0f : burst)) * piece.clicks[i];
+        }
+
+        piece.sources[i] = source;
+
+        const float level = piece.levels[i];
+        const auto cutoff = (float) ((double) (piece.brightnesses[i] * (std::sqrt (level) * level * cutoffScale))
+                                     + (double) piece.fundamentals[i] * 1.5 + 80.0);
+        piece.cutoffs[i] = cutoff > 18500.0f ? 18500.0f : cutoff;
+    }
+
+    // The tone filters' designs, one per sample: the cutoff moves with the level on every
+    // sample, and designing them apart from the filtering lets the designs run side by side.
+    for (int i = 0; i < length; ++i)
+        piece.cutoffs2[i] = (float) ((double) piece.cutoffs[i] * 1.05);
+
+    toneFilter1.designLowPasses (piece.cutoffs, piece.tone1B0, piece.tone1A1, piece.tone1A2, length);
+    toneFilter2.designOnePoleLowPasses (piece.cutoffs2, piece.tone2Poles, length);
+}
+
+void DrumVoice::filterPass (const VoicePiece& piece, float* out, int length) noexcept
+{
+    // Working copies, as in the control pass.
+    BiquadFilter output = outputFilter;
+    ResonanceGuard guard = toneGuard;
+
+    // Each design in force for its own sample. The one-pole's zero coefficients take part as
+    // they always have, so that the signs of zeros come out the same.
+    float in1 = toneFilter1.x1, in2 = toneFilter1.x2, out1 = toneFilter1.y1, out2 = toneFilter1.y2;
+    float poleIn1 = toneFilter2.x1, poleIn2 = toneFilter2.x2, poleOut1 = toneFilter2.y1, poleOut2 = toneFilter2.y2;
+    constexpr float zero = 0.0f;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float x = piece.sources[i];
+        const float b0 = piece.tone1B0[i];
+        float y = b0 * x + (2.0f * b0) * in1 + b0 * in2 - piece.tone1A1[i] * out1 - piece.tone1A2[i] * out2;
+        in2 = in1;
+        in1 = x;
+        out2 = out1;
+        y = guard.limit (x, y);
+        out1 = y;
+
+        const float p = piece.tone2Poles[i];
+        const float toned = (1.0f - p) * y + zero * poleIn1 + zero * poleIn2 - (-p) * poleOut1 - zero * poleOut2;
+        poleIn2 = poleIn1;
+        poleIn1 = y;
+        poleOut2 = poleOut1;
+        poleOut1 = toned;
+
+        out[i] = output.processSample (toned * piece.levels[i]);
+    }
+
+    toneFilter1.x1 = in1;
+    toneFilter1.x2 = in2;
+    toneFilter1.y1 = out1;
+    toneFilter1.y2 = out2;
+    toneFilter2.x1 = poleIn1;
+    toneFilter2.x2 = poleIn2;
+    toneFilter2.y1 = poleOut1;
+    toneFilter2.y2 = poleOut2;
+    keepLastDesigns (piece, length);
+
+    outputFilter = output;
+    toneGuard = guard;
+}
+
+void DrumVoice::keepLastDesigns (const VoicePiece& piece, int length) noexcept
+{
+    // The filters keep the last design, as if designed sample by sample.
+    const int last = length - 1;
+    toneFilter1.cutoffHz = piece.cutoffs[last];
+    toneFilter2.cutoffHz = piece.cutoffs2[last];
+    toneFilter1.setDesign ({ piece.tone1B0[last], 2.0f * piece.tone1B0[last], piece.tone1B0[last],
+                             piece.tone1A1[last], piece.tone1A2[last] });
+    toneFilter2.setDesign ({ 1.0f - piece.tone2Poles[last], 0.0f, 0.0f, -piece.tone2Poles[last], 0.0f });
+}
+
+template <int modeNumber, bool triangleLfo, bool clickLayer>
+void DrumVoice::renderSamples (float* buffer, int count)
+{
+    // A piece at a time in passes: the control values of every sample, then the sources, then
+    // the layers and the filters' designs, then the filters. Each pass keeps its own recursions
+    // in order; splitting them lets the work of different samples overlap, and each pass needs
+    // fewer registers.
+    const auto settings = callSettings();
+    auto control = startControl();
+    SourceState sources { -1.0f, 0.0f, feedbackSample };
+    VoicePiece piece;
+
+    for (int start = 0; start < count; start += VoicePiece::size)
+    {
+        const int length = count - start < VoicePiece::size ? count - start : VoicePiece::size;
+
+        controlPass<triangleLfo> (settings, control, piece, length);
+        sourcePass<modeNumber> (sources, piece, length);
+        layerAndDesignPass<modeNumber, clickLayer> (piece, length);
+        filterPass (piece, buffer + start, length);
+    }
+
+    finishControl (control, count);
+    feedbackSample = sources.feedback;
 }
