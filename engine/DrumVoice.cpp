@@ -644,3 +644,24 @@ void DrumVoice::renderSamples (float* buffer, int count)
     finishControl (control, count);
     feedbackSample = sources.feedback;
 }
+
+// VoiceQuad runs these passes for each of its voices.
+template void DrumVoice::sourcePass<0> (SourceState&, VoicePiece&, int) noexcept;
+template void DrumVoice::sourcePass<1> (SourceState&, VoicePiece&, int) noexcept;
+template void DrumVoice::sourcePass<2> (SourceState&, VoicePiece&, int) noexcept;
+template void DrumVoice::sourcePass<3> (SourceState&, VoicePiece&, int) noexcept;
+template void DrumVoice::sourcePass<4> (SourceState&, VoicePiece&, int) noexcept;
+template void DrumVoice::sourcePass<5> (SourceState&, VoicePiece&, int) noexcept;
+
+template void DrumVoice::layerAndDesignPass<0, false> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<0, true> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<1, false> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<1, true> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<2, false> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<2, true> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<3, false> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<3, true> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<4, false> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<4, true> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<5, false> (VoicePiece&, int) const noexcept;
+template void DrumVoice::layerAndDesignPass<5, true> (VoicePiece&, int) const noexcept;

@@ -65,6 +65,8 @@ public:
     }
 
 private:
+    friend class VoiceQuad; // runs four guards side by side
+
     float inputPeak = 0.0f;
     float release = 0.0f;
     int holdCountdown = 0; // samples until a held bound is let go; 0 while none is held

@@ -102,6 +102,8 @@ public:
     float mix = 0.5f;
 
 private:
+    friend class VoiceQuad; // runs four voices' delays side by side
+
     double timeToSamples (float time) const noexcept;
     void updateFeedbackGains() noexcept;
 

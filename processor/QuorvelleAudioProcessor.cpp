@@ -1,6 +1,7 @@
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include "editor/QuorvelleAudioProcessorEditor.h"
+#include "engine/VoiceQuad.h"
 #include "processor/ParameterIndices.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginSettings.h"
@@ -621,17 +622,30 @@ void QuorvelleAudioProcessor::renderVoices (float* left, float* right, int count
     scheduler.advance (count);
 
     const auto voicesToRender = scheduler.poly ? numVoices : 1;
-    float scratchL[maxVoiceRenderSamples];
-    float scratchR[maxVoiceRenderSamples];
+    float scratchL[numVoices][maxVoiceRenderSamples];
+    float scratchR[numVoices][maxVoiceRenderSamples];
+
+    // Four voices that share their settings (as the parameters make them) render side by side.
+    DrumVoice* const quad[numVoices] = { &voices[0], &voices[1], &voices[2], &voices[3] };
+
+    if (voicesToRender == numVoices && VoiceQuad::canRenderTogether (quad))
+    {
+        float* const lefts[numVoices] = { scratchL[0], scratchL[1], scratchL[2], scratchL[3] };
+        float* const rights[numVoices] = { scratchR[0], scratchR[1], scratchR[2], scratchR[3] };
+        VoiceQuad::render (quad, lefts, rights, count);
+    }
+    else
+    {
+        for (int v = 0; v < voicesToRender; ++v)
+            voices[(size_t) v].render (scratchL[v], scratchR[v], count);
+    }
 
     for (int v = 0; v < voicesToRender; ++v)
     {
-        voices[(size_t) v].render (scratchL, scratchR, count);
-
         for (int i = 0; i < count; ++i)
         {
-            left[i] += scratchL[i];
-            right[i] += scratchR[i];
+            left[i] += scratchL[v][i];
+            right[i] += scratchR[v][i];
         }
     }
 }
