@@ -52,27 +52,14 @@ constexpr std::array<float, numTaps> makeFirTaps()
 
 constexpr std::array<float, numTaps> firTaps = makeFirTaps();
 
-// A piece must leave room in history for the 85 samples that lead it.
-constexpr int maxPieceLength = OutputResampler::resamplerBufferSize - numTaps;
-
 // Each filtered sample sums its 85 products in tap order, rounding after every addition: a chain
 // of dependent additions, which alone would leave the processor waiting on each one. Neighbouring
-// samples are independent, so the filter sums several side by side, each lane in exactly that
-// order: the result is bit for bit that of summing one sample at a time.
+// samples are independent, so the filter sums a group of them side by side, each lane in exactly
+// that order: the result is bit for bit that of summing one sample at a time.
 //
 // In the functions below, newest points at the input that meets h[0] for the first sample
 // written; the 84 inputs before it must be readable.
-
-// One sample: the few at the end of a piece that fill no group.
-float filterOne (const float* newest) noexcept
-{
-    float y = 0.0f;
-
-    for (int k = 0; k < numTaps; ++k)
-        y += firTaps[(size_t) k] * newest[-k];
-
-    return y;
-}
+constexpr int groupSize = 32;
 
 #if QUORVELLE_RESAMPLER_SSE2
 inline __m128 addProduct (__m128 sum, __m128 tap, __m128 x) noexcept
@@ -80,11 +67,11 @@ inline __m128 addProduct (__m128 sum, __m128 tap, __m128 x) noexcept
     return _mm_add_ps (sum, _mm_mul_ps (tap, x));
 }
 
-// Sixteen samples in four vectors of four: enough independent chains to keep the adder busy.
-void filterSixteen (const float* newest, float* out) noexcept
+// Eight vectors of four: enough independent chains to keep the multiplier and the adder busy.
+void filterGroup (const float* newest, float* out) noexcept
 {
-    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();
-    __m128 sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
+    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps(), sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
+    __m128 sum4 = _mm_setzero_ps(), sum5 = _mm_setzero_ps(), sum6 = _mm_setzero_ps(), sum7 = _mm_setzero_ps();
 
     for (int k = 0; k < numTaps; ++k)
     {
@@ -95,60 +82,65 @@ void filterSixteen (const float* newest, float* out) noexcept
         sum1 = addProduct (sum1, tap, _mm_loadu_ps (x + 4));
         sum2 = addProduct (sum2, tap, _mm_loadu_ps (x + 8));
         sum3 = addProduct (sum3, tap, _mm_loadu_ps (x + 12));
+        sum4 = addProduct (sum4, tap, _mm_loadu_ps (x + 16));
+        sum5 = addProduct (sum5, tap, _mm_loadu_ps (x + 20));
+        sum6 = addProduct (sum6, tap, _mm_loadu_ps (x + 24));
+        sum7 = addProduct (sum7, tap, _mm_loadu_ps (x + 28));
     }
 
     _mm_storeu_ps (out, sum0);
     _mm_storeu_ps (out + 4, sum1);
     _mm_storeu_ps (out + 8, sum2);
     _mm_storeu_ps (out + 12, sum3);
-}
-
-void filterFour (const float* newest, float* out) noexcept
-{
-    __m128 sum = _mm_setzero_ps();
-
-    for (int k = 0; k < numTaps; ++k)
-        sum = addProduct (sum, _mm_set1_ps (firTaps[(size_t) k]), _mm_loadu_ps (newest - k));
-
-    _mm_storeu_ps (out, sum);
-}
-
-void filterSamples (const float* newest, float* out, int count) noexcept
-{
-    int i = 0;
-
-    for (; i + 16 <= count; i += 16)
-        filterSixteen (newest + i, out + i);
-
-    for (; i + 4 <= count; i += 4)
-        filterFour (newest + i, out + i);
-
-    for (; i < count; ++i)
-        out[i] = filterOne (newest + i);
+    _mm_storeu_ps (out + 16, sum4);
+    _mm_storeu_ps (out + 20, sum5);
+    _mm_storeu_ps (out + 24, sum6);
+    _mm_storeu_ps (out + 28, sum7);
 }
 #else
-// Groups of eight plain sums, which a compiler may keep in vector registers. Exact because the
-// compiler fuses no multiply and add here (see the top of this file).
-void filterSamples (const float* newest, float* out, int count) noexcept
+// Plain sums, which a compiler may keep in vector registers. Exact because the compiler fuses no
+// multiply and add here (see the top of this file).
+void filterGroup (const float* newest, float* out) noexcept
 {
-    constexpr int groupSize = 8;
+    float sums[groupSize] = {};
+
+    for (int k = 0; k < numTaps; ++k)
+        for (int lane = 0; lane < groupSize; ++lane)
+            sums[lane] += firTaps[(size_t) k] * newest[lane - k];
+
+    std::memcpy (out, sums, sizeof (sums));
+}
+#endif
+
+using GroupFilter = void (*) (const float*, float*) noexcept;
+
+void filterSamples (GroupFilter filter, const float* newest, float* out, int count) noexcept
+{
     int i = 0;
 
     for (; i + groupSize <= count; i += groupSize)
+        filter (newest + i, out + i);
+
+    if (i < count)
     {
-        float sums[groupSize] = {};
+        // The last few samples are summed as a whole group over a copy of their inputs padded
+        // with zeros, which costs less than summing them one at a time. The padded lanes are
+        // dropped; no lane's sum depends on another's.
+        const int rest = count - i;
+        float window[numTaps - 1 + groupSize] = {};
+        float sums[groupSize];
 
-        for (int k = 0; k < numTaps; ++k)
-            for (int lane = 0; lane < groupSize; ++lane)
-                sums[lane] += firTaps[(size_t) k] * newest[i + lane - k];
-
-        std::memcpy (out + i, sums, sizeof (sums));
+        std::memcpy (window, newest + i - (numTaps - 1), sizeof (float) * (size_t) (numTaps - 1 + rest));
+        filter (window + numTaps - 1, sums);
+        std::memcpy (out + i, sums, sizeof (float) * (size_t) rest);
     }
-
-    for (; i < count; ++i)
-        out[i] = filterOne (newest + i);
 }
-#endif
+
+// The first samples of a push read inputs of the pushes before: they are filtered from history,
+// the rest straight from the caller's samples, which saves copying those. A whole number of
+// groups, so that only a push's last group may need padding.
+constexpr int leadLength = (numTaps - 1 + groupSize - 1) / groupSize * groupSize;
+static_assert (leadLength + numTaps <= OutputResampler::resamplerBufferSize);
 } // namespace
 
 OutputResampler::OutputResampler()
@@ -160,25 +152,24 @@ OutputResampler::OutputResampler()
 int OutputResampler::pushSamples (const float* src, int count) noexcept
 {
     const int taken = std::clamp (count, 0, getMaxPushSamples());
-
-    // Splitting changes no output sample: each piece starts with the inputs that preceded it.
-    for (int done = 0; done < taken; done += maxPieceLength)
-        filterPiece (src + done, std::min (taken - done, maxPieceLength));
-
-    return taken;
-}
-
-void OutputResampler::filterPiece (const float* src, int count) noexcept
-{
+    const GroupFilter filter = filterGroup;
     float* const h = history.get();
+    float* const out = output.get() + numBuffered;
 
-    std::memcpy (h + historyIndex, src, sizeof (float) * (size_t) count);
-    filterSamples (h + historyIndex, output.get() + numBuffered, count);
-    numBuffered += count;
-    historyIndex += count;
+    // history holds the last 85 inputs of the pushes before; the first new inputs join them there.
+    const int lead = std::min (taken, leadLength);
+    std::memcpy (h + numTaps, src, sizeof (float) * (size_t) lead);
+    filterSamples (filter, h + numTaps, out, lead);
+    filterSamples (filter, src + lead, out + lead, taken - lead);
 
-    std::memmove (h, h + historyIndex - numTaps, sizeof (float) * (size_t) numTaps);
-    historyIndex = numTaps;
+    // Keep the last 85 inputs for the next push.
+    if (taken <= lead)
+        std::memmove (h, h + taken, sizeof (float) * (size_t) numTaps);
+    else
+        std::memcpy (h, src + taken - numTaps, sizeof (float) * (size_t) numTaps);
+
+    numBuffered += taken;
+    return taken;
 }
 
 int OutputResampler::samplesReadByPull (double ratio, int count) const noexcept
