@@ -1,5 +1,7 @@
 #include "engine/OutputResampler.h"
 
+#include "engine/InstructionSet.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +14,10 @@
  #define QUORVELLE_RESAMPLER_SSE2 1
 #else
  #define QUORVELLE_RESAMPLER_SSE2 0
+#endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+ #include <immintrin.h>
 #endif
 
 // Every product keeps its own rounding before it is added: GCC and Clang build the engine with
@@ -112,6 +118,33 @@ void filterGroup (const float* newest, float* out) noexcept
 }
 #endif
 
+#if QUORVELLE_HAS_AVX2_PATH
+// The same sums eight lanes wide. Only the "avx2" target is enabled, never "fma", so the multiply
+// and the add stay two instructions with two roundings. Four vectors measure as fast as six or
+// eight. The sums stay in registers: MinGW's GCC cannot keep 32-byte values aligned on the stack.
+QUORVELLE_AVX2_TARGET void filterGroupAvx2 (const float* newest, float* out) noexcept
+{
+    __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps();
+    __m256 sum2 = _mm256_setzero_ps(), sum3 = _mm256_setzero_ps();
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const __m256 tap = _mm256_broadcast_ss (&firTaps[(size_t) k]);
+        const float* x = newest - k;
+
+        sum0 = _mm256_add_ps (sum0, _mm256_mul_ps (tap, _mm256_loadu_ps (x)));
+        sum1 = _mm256_add_ps (sum1, _mm256_mul_ps (tap, _mm256_loadu_ps (x + 8)));
+        sum2 = _mm256_add_ps (sum2, _mm256_mul_ps (tap, _mm256_loadu_ps (x + 16)));
+        sum3 = _mm256_add_ps (sum3, _mm256_mul_ps (tap, _mm256_loadu_ps (x + 24)));
+    }
+
+    _mm256_storeu_ps (out, sum0);
+    _mm256_storeu_ps (out + 8, sum1);
+    _mm256_storeu_ps (out + 16, sum2);
+    _mm256_storeu_ps (out + 24, sum3);
+}
+#endif
+
 using GroupFilter = void (*) (const float*, float*) noexcept;
 
 void filterSamples (GroupFilter filter, const float* newest, float* out, int count) noexcept
@@ -136,6 +169,16 @@ void filterSamples (GroupFilter filter, const float* newest, float* out, int cou
     }
 }
 
+GroupFilter chooseGroupFilter() noexcept
+{
+   #if QUORVELLE_HAS_AVX2_PATH
+    if (InstructionSet::avx2Active())
+        return filterGroupAvx2;
+   #endif
+
+    return filterGroup;
+}
+
 // The first samples of a push read inputs of the pushes before: they are filtered from history,
 // the rest straight from the caller's samples, which saves copying those. A whole number of
 // groups, so that only a push's last group may need padding.
@@ -152,7 +195,7 @@ OutputResampler::OutputResampler()
 int OutputResampler::pushSamples (const float* src, int count) noexcept
 {
     const int taken = std::clamp (count, 0, getMaxPushSamples());
-    const GroupFilter filter = filterGroup;
+    const GroupFilter filter = chooseGroupFilter();
     float* const h = history.get();
     float* const out = output.get() + numBuffered;
 

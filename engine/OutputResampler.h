@@ -11,6 +11,9 @@
     pulls read at the host rate by linear interpolation, stepping a fractional read position by
     the rate ratio. The fraction carries over from one pull to the next.
 
+    The filter uses AVX2 where InstructionSet allows it; either way every output sample is the
+    same sum, rounded the same way, to the bit.
+
     Both buffers are allocated by the constructor and never again: pushes and pulls allocate
     nothing and are safe on the audio thread. Neither ever reads or writes outside its buffers,
     whatever counts and ratios the caller passes:
