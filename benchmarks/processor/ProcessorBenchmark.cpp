@@ -2,13 +2,17 @@
 // half second, in every mode (A to F) with one voice (mono) or four voices sounding (poly).
 // Every other parameter keeps its default, the arpeggiator is off. The counter "realtime" is
 // the real-time factor: seconds of audio rendered per second of processor time.
+// QUORVELLE_BASELINE=1 in the environment limits the engine to its baseline loops (no AVX2), to
+// compare the two on one machine.
 
+#include "engine/InstructionSet.h"
 #include "processor/ParameterIndices.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -63,6 +67,9 @@ BENCHMARK (processBlockBenchmark)
 
 int main (int argc, char** argv)
 {
+    if (const char* baseline = std::getenv ("QUORVELLE_BASELINE"); baseline != nullptr && std::strcmp (baseline, "1") == 0)
+        InstructionSet::limitTo (InstructionSet::baseline);
+
     // Whatever a processor writes to the user's folders goes to a throw-away one.
     const auto home = std::filesystem::temp_directory_path() / ("quorvelle-benchmark-" + std::to_string (std::random_device()()));
     std::filesystem::create_directories (home);
