@@ -179,6 +179,119 @@ GroupFilter chooseGroupFilter() noexcept
     return filterGroup;
 }
 
+// Interpolated reads whose partner sample is buffered too: sample m is read at positions[m] from
+// samples[j] and samples[j + 1], j the position truncated, f its fraction in single precision.
+// Each read makes exactly the operations of a single one; several are made side by side.
+using Interpolator = void (*) (const float* samples, const double* positions, int count, float* dst) noexcept;
+
+inline float interpolateOne (const float* samples, double position) noexcept
+{
+    const int j = (int) position;
+    const float f = (float) (position - j);
+    return (1.0f - f) * samples[j] + f * samples[j + 1];
+}
+
+#if QUORVELLE_RESAMPLER_SSE2
+// The pair samples[j], samples[j + 1], in the low half.
+inline __m128 loadPair (const float* samples, int j) noexcept
+{
+    return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (samples + j)));
+}
+
+void interpolate (const float* samples, const double* positions, int count, float* dst) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    int m = 0;
+
+    for (; m + 4 <= count; m += 4)
+    {
+        const __m128d p01 = _mm_loadu_pd (positions + m), p23 = _mm_loadu_pd (positions + m + 2);
+        const __m128i j01 = _mm_cvttpd_epi32 (p01), j23 = _mm_cvttpd_epi32 (p23);
+        const __m128 f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (j01))),
+                                        _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (j23))));
+
+        const __m128 pairs01 = _mm_movelh_ps (loadPair (samples, _mm_cvtsi128_si32 (j01)),
+                                              loadPair (samples, _mm_cvtsi128_si32 (_mm_srli_si128 (j01, 4))));
+        const __m128 pairs23 = _mm_movelh_ps (loadPair (samples, _mm_cvtsi128_si32 (j23)),
+                                              loadPair (samples, _mm_cvtsi128_si32 (_mm_srli_si128 (j23, 4))));
+        const __m128 current = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 next = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+
+        _mm_storeu_ps (dst + m, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), current), _mm_mul_ps (f, next)));
+    }
+
+    for (; m < count; ++m)
+        dst[m] = interpolateOne (samples, positions[m]);
+}
+#else
+void interpolate (const float* samples, const double* positions, int count, float* dst) noexcept
+{
+    for (int m = 0; m < count; ++m)
+        dst[m] = interpolateOne (samples, positions[m]);
+}
+#endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+// Four reads at once, each pair of samples gathered as one 8-byte element.
+QUORVELLE_AVX2_TARGET void interpolateAvx2 (const float* samples, const double* positions, int count, float* dst) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m256i currentsThenNexts = _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256d allLanes = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    int m = 0;
+
+    for (; m + 4 <= count; m += 4)
+    {
+        const __m256d p = _mm256_loadu_pd (positions + m);
+        const __m128i j = _mm256_cvttpd_epi32 (p);
+        const __m128 f = _mm256_cvtpd_ps (_mm256_sub_pd (p, _mm256_cvtepi32_pd (j)));
+
+        const __m256d pairs = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), reinterpret_cast<const double*> (samples),
+                                                        j, allLanes, 4);
+        const __m256 split = _mm256_permutevar8x32_ps (_mm256_castpd_ps (pairs), currentsThenNexts);
+        const __m128 current = _mm256_castps256_ps128 (split);
+        const __m128 next = _mm256_extractf128_ps (split, 1);
+
+        _mm_storeu_ps (dst + m, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), current), _mm_mul_ps (f, next)));
+    }
+
+    for (; m < count; ++m)
+        dst[m] = interpolateOne (samples, positions[m]);
+}
+#endif
+
+Interpolator chooseInterpolator() noexcept
+{
+   #if QUORVELLE_HAS_AVX2_PATH
+    if (InstructionSet::avx2Active())
+        return interpolateAvx2;
+   #endif
+
+    return interpolate;
+}
+
+// How many of count reads from position on, stepping by ratio, certainly have both their samples
+// among numBuffered (positions from 0 up to numBuffered - 1, exclusive); the reads near the limit
+// are left to the checked loop. Below 32768 each addition rounds by at most 2^-38, so over at most
+// 2^20 reads the positions stray from position + i * ratio by less than 2^-18: keeping 1/1024
+// clear of the limit admits no read past it.
+int readsWithPartner (double position, double ratio, int numBuffered, int count) noexcept
+{
+    constexpr int maxReads = 1 << 20;
+
+    if (! (ratio > 0.0 && position >= 0.0))
+        return 0;
+
+    const double room = (double) (numBuffered - 1) - position - 1.0 / 1024.0;
+
+    if (! (room >= 0.0))
+        return 0;
+
+    const double reads = std::floor (room / ratio) + 1.0;
+    const int limit = std::clamp (count, 0, maxReads);
+    return reads < (double) limit ? (int) reads : limit;
+}
+
 // The first samples of a push read inputs of the pushes before: they are filtered from history,
 // the rest straight from the caller's samples, which saves copying those. A whole number of
 // groups, so that only a push's last group may need padding.
@@ -195,6 +308,10 @@ OutputResampler::OutputResampler()
 int OutputResampler::pushSamples (const float* src, int count) noexcept
 {
     const int taken = std::clamp (count, 0, getMaxPushSamples());
+
+    if (taken == 0)
+        return 0;
+
     const GroupFilter filter = chooseGroupFilter();
     float* const h = history.get();
     float* const out = output.get() + numBuffered;
@@ -235,8 +352,29 @@ int OutputResampler::samplesReadByPull (double ratio, int count) const noexcept
 void OutputResampler::pullSamples (double ratio, int count, float* dst) noexcept
 {
     const float* const out = output.get();
+    const int unchecked = readsWithPartner (position, ratio, numBuffered, count);
+    const Interpolator interpolateBatch = chooseInterpolator();
+    int i = 0;
 
-    for (int i = 0; i < count; ++i)
+    // The positions are formed one after another, as each sum rounds on the one before, a batch
+    // at a time; the reads, which need no checks here, are then made side by side.
+    while (i < unchecked)
+    {
+        constexpr int batchSize = 64;
+        double positions[batchSize];
+        const int batch = std::min (batchSize, unchecked - i);
+
+        for (int m = 0; m < batch; ++m)
+        {
+            positions[m] = position;
+            position += ratio;
+        }
+
+        interpolateBatch (out, positions, batch, dst + i);
+        i += batch;
+    }
+
+    for (; i < count; ++i)
     {
         // Also false for a NaN position, and for one too large to convert to an index.
         if (position >= 0.0 && position < (double) numBuffered)
