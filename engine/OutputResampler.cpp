@@ -1,5 +1,7 @@
 #include "engine/OutputResampler.h"
 
+#include "engine/InstructionSet.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +14,10 @@
  #define QUORVELLE_RESAMPLER_SSE2 1
 #else
  #define QUORVELLE_RESAMPLER_SSE2 0
+#endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+ #include <immintrin.h>
 #endif
 
 // Every product keeps its own rounding before it is added: GCC and Clang build the engine with
@@ -52,27 +58,14 @@ constexpr std::array<float, numTaps> makeFirTaps()
 
 constexpr std::array<float, numTaps> firTaps = makeFirTaps();
 
-// A piece must leave room in history for the 85 samples that lead it.
-constexpr int maxPieceLength = OutputResampler::resamplerBufferSize - numTaps;
-
 // Each filtered sample sums its 85 products in tap order, rounding after every addition: a chain
 // of dependent additions, which alone would leave the processor waiting on each one. Neighbouring
-// samples are independent, so the filter sums several side by side, each lane in exactly that
-// order: the result is bit for bit that of summing one sample at a time.
+// samples are independent, so the filter sums a group of them side by side, each lane in exactly
+// that order: the result is bit for bit that of summing one sample at a time.
 //
 // In the functions below, newest points at the input that meets h[0] for the first sample
 // written; the 84 inputs before it must be readable.
-
-// One sample: the few at the end of a piece that fill no group.
-float filterOne (const float* newest) noexcept
-{
-    float y = 0.0f;
-
-    for (int k = 0; k < numTaps; ++k)
-        y += firTaps[(size_t) k] * newest[-k];
-
-    return y;
-}
+constexpr int groupSize = 32;
 
 #if QUORVELLE_RESAMPLER_SSE2
 inline __m128 addProduct (__m128 sum, __m128 tap, __m128 x) noexcept
@@ -80,11 +73,11 @@ inline __m128 addProduct (__m128 sum, __m128 tap, __m128 x) noexcept
     return _mm_add_ps (sum, _mm_mul_ps (tap, x));
 }
 
-// Sixteen samples in four vectors of four: enough independent chains to keep the adder busy.
-void filterSixteen (const float* newest, float* out) noexcept
+// Eight vectors of four: enough independent chains to keep the multiplier and the adder busy.
+void filterGroup (const float* newest, float* out) noexcept
 {
-    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();
-    __m128 sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
+    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps(), sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
+    __m128 sum4 = _mm_setzero_ps(), sum5 = _mm_setzero_ps(), sum6 = _mm_setzero_ps(), sum7 = _mm_setzero_ps();
 
     for (int k = 0; k < numTaps; ++k)
     {
@@ -95,60 +88,215 @@ void filterSixteen (const float* newest, float* out) noexcept
         sum1 = addProduct (sum1, tap, _mm_loadu_ps (x + 4));
         sum2 = addProduct (sum2, tap, _mm_loadu_ps (x + 8));
         sum3 = addProduct (sum3, tap, _mm_loadu_ps (x + 12));
+        sum4 = addProduct (sum4, tap, _mm_loadu_ps (x + 16));
+        sum5 = addProduct (sum5, tap, _mm_loadu_ps (x + 20));
+        sum6 = addProduct (sum6, tap, _mm_loadu_ps (x + 24));
+        sum7 = addProduct (sum7, tap, _mm_loadu_ps (x + 28));
     }
 
     _mm_storeu_ps (out, sum0);
     _mm_storeu_ps (out + 4, sum1);
     _mm_storeu_ps (out + 8, sum2);
     _mm_storeu_ps (out + 12, sum3);
-}
-
-void filterFour (const float* newest, float* out) noexcept
-{
-    __m128 sum = _mm_setzero_ps();
-
-    for (int k = 0; k < numTaps; ++k)
-        sum = addProduct (sum, _mm_set1_ps (firTaps[(size_t) k]), _mm_loadu_ps (newest - k));
-
-    _mm_storeu_ps (out, sum);
-}
-
-void filterSamples (const float* newest, float* out, int count) noexcept
-{
-    int i = 0;
-
-    for (; i + 16 <= count; i += 16)
-        filterSixteen (newest + i, out + i);
-
-    for (; i + 4 <= count; i += 4)
-        filterFour (newest + i, out + i);
-
-    for (; i < count; ++i)
-        out[i] = filterOne (newest + i);
+    _mm_storeu_ps (out + 16, sum4);
+    _mm_storeu_ps (out + 20, sum5);
+    _mm_storeu_ps (out + 24, sum6);
+    _mm_storeu_ps (out + 28, sum7);
 }
 #else
-// Groups of eight plain sums, which a compiler may keep in vector registers. Exact because the
-// compiler fuses no multiply and add here (see the top of this file).
-void filterSamples (const float* newest, float* out, int count) noexcept
+// Plain sums, which a compiler may keep in vector registers. Exact because the compiler fuses no
+// multiply and add here (see the top of this file).
+void filterGroup (const float* newest, float* out) noexcept
 {
-    constexpr int groupSize = 8;
+    float sums[groupSize] = {};
+
+    for (int k = 0; k < numTaps; ++k)
+        for (int lane = 0; lane < groupSize; ++lane)
+            sums[lane] += firTaps[(size_t) k] * newest[lane - k];
+
+    std::memcpy (out, sums, sizeof (sums));
+}
+#endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+// The same sums eight lanes wide. Only the "avx2" target is enabled, never "fma", so the multiply
+// and the add stay two instructions with two roundings. Four vectors measure as fast as six or
+// eight. The sums stay in registers: MinGW's GCC cannot keep 32-byte values aligned on the stack.
+QUORVELLE_AVX2_TARGET void filterGroupAvx2 (const float* newest, float* out) noexcept
+{
+    __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps();
+    __m256 sum2 = _mm256_setzero_ps(), sum3 = _mm256_setzero_ps();
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const __m256 tap = _mm256_broadcast_ss (&firTaps[(size_t) k]);
+        const float* x = newest - k;
+
+        sum0 = _mm256_add_ps (sum0, _mm256_mul_ps (tap, _mm256_loadu_ps (x)));
+        sum1 = _mm256_add_ps (sum1, _mm256_mul_ps (tap, _mm256_loadu_ps (x + 8)));
+        sum2 = _mm256_add_ps (sum2, _mm256_mul_ps (tap, _mm256_loadu_ps (x + 16)));
+        sum3 = _mm256_add_ps (sum3, _mm256_mul_ps (tap, _mm256_loadu_ps (x + 24)));
+    }
+
+    _mm256_storeu_ps (out, sum0);
+    _mm256_storeu_ps (out + 8, sum1);
+    _mm256_storeu_ps (out + 16, sum2);
+    _mm256_storeu_ps (out + 24, sum3);
+}
+#endif
+
+using GroupFilter = void (*) (const float*, float*) noexcept;
+
+void filterSamples (GroupFilter filter, const float* newest, float* out, int count) noexcept
+{
     int i = 0;
 
     for (; i + groupSize <= count; i += groupSize)
+        filter (newest + i, out + i);
+
+    if (i < count)
     {
-        float sums[groupSize] = {};
+        // The last few samples are summed as a whole group over a copy of their inputs padded
+        // with zeros, which costs less than summing them one at a time. The padded lanes are
+        // dropped; no lane's sum depends on another's.
+        const int rest = count - i;
+        float window[numTaps - 1 + groupSize] = {};
+        float sums[groupSize];
 
-        for (int k = 0; k < numTaps; ++k)
-            for (int lane = 0; lane < groupSize; ++lane)
-                sums[lane] += firTaps[(size_t) k] * newest[i + lane - k];
+        std::memcpy (window, newest + i - (numTaps - 1), sizeof (float) * (size_t) (numTaps - 1 + rest));
+        filter (window + numTaps - 1, sums);
+        std::memcpy (out + i, sums, sizeof (float) * (size_t) rest);
+    }
+}
 
-        std::memcpy (out + i, sums, sizeof (sums));
+GroupFilter chooseGroupFilter() noexcept
+{
+   #if QUORVELLE_HAS_AVX2_PATH
+    if (InstructionSet::avx2Active())
+        return filterGroupAvx2;
+   #endif
+
+    return filterGroup;
+}
+
+// Interpolated reads whose partner sample is buffered too: sample m is read at positions[m] from
+// samples[j] and samples[j + 1], j the position truncated, f its fraction in single precision.
+// Each read makes exactly the operations of a single one; several are made side by side.
+using Interpolator = void (*) (const float* samples, const double* positions, int count, float* dst) noexcept;
+
+inline float interpolateOne (const float* samples, double position) noexcept
+{
+    const int j = (int) position;
+    const float f = (float) (position - j);
+    return (1.0f - f) * samples[j] + f * samples[j + 1];
+}
+
+#if QUORVELLE_RESAMPLER_SSE2
+// The pair samples[j], samples[j + 1], in the low half.
+inline __m128 loadPair (const float* samples, int j) noexcept
+{
+    return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (samples + j)));
+}
+
+void interpolate (const float* samples, const double* positions, int count, float* dst) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    int m = 0;
+
+    for (; m + 4 <= count; m += 4)
+    {
+        const __m128d p01 = _mm_loadu_pd (positions + m), p23 = _mm_loadu_pd (positions + m + 2);
+        const __m128i j01 = _mm_cvttpd_epi32 (p01), j23 = _mm_cvttpd_epi32 (p23);
+        const __m128 f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (j01))),
+                                        _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (j23))));
+
+        const __m128 pairs01 = _mm_movelh_ps (loadPair (samples, _mm_cvtsi128_si32 (j01)),
+                                              loadPair (samples, _mm_cvtsi128_si32 (_mm_srli_si128 (j01, 4))));
+        const __m128 pairs23 = _mm_movelh_ps (loadPair (samples, _mm_cvtsi128_si32 (j23)),
+                                              loadPair (samples, _mm_cvtsi128_si32 (_mm_srli_si128 (j23, 4))));
+        const __m128 current = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 next = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+
+        _mm_storeu_ps (dst + m, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), current), _mm_mul_ps (f, next)));
     }
 
-    for (; i < count; ++i)
-        out[i] = filterOne (newest + i);
+    for (; m < count; ++m)
+        dst[m] = interpolateOne (samples, positions[m]);
+}
+#else
+void interpolate (const float* samples, const double* positions, int count, float* dst) noexcept
+{
+    for (int m = 0; m < count; ++m)
+        dst[m] = interpolateOne (samples, positions[m]);
 }
 #endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+// Four reads at once, each pair of samples gathered as one 8-byte element.
+QUORVELLE_AVX2_TARGET void interpolateAvx2 (const float* samples, const double* positions, int count, float* dst) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m256i currentsThenNexts = _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256d allLanes = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    int m = 0;
+
+    for (; m + 4 <= count; m += 4)
+    {
+        const __m256d p = _mm256_loadu_pd (positions + m);
+        const __m128i j = _mm256_cvttpd_epi32 (p);
+        const __m128 f = _mm256_cvtpd_ps (_mm256_sub_pd (p, _mm256_cvtepi32_pd (j)));
+
+        const __m256d pairs = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), reinterpret_cast<const double*> (samples),
+                                                        j, allLanes, 4);
+        const __m256 split = _mm256_permutevar8x32_ps (_mm256_castpd_ps (pairs), currentsThenNexts);
+        const __m128 current = _mm256_castps256_ps128 (split);
+        const __m128 next = _mm256_extractf128_ps (split, 1);
+
+        _mm_storeu_ps (dst + m, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), current), _mm_mul_ps (f, next)));
+    }
+
+    for (; m < count; ++m)
+        dst[m] = interpolateOne (samples, positions[m]);
+}
+#endif
+
+Interpolator chooseInterpolator() noexcept
+{
+   #if QUORVELLE_HAS_AVX2_PATH
+    if (InstructionSet::avx2Active())
+        return interpolateAvx2;
+   #endif
+
+    return interpolate;
+}
+
+// How many of count reads from position on, stepping by ratio, certainly have both their samples
+// among numBuffered (positions from 0 up to numBuffered - 1, exclusive); the reads near the limit
+// are left to the checked loop. Below 32768 each addition rounds by at most 2^-38, so over at most
+// 2^20 reads the positions stray from position + i * ratio by less than 2^-18: keeping 1/1024
+// clear of the limit admits no read past it.
+int readsWithPartner (double position, double ratio, int numBuffered, int count) noexcept
+{
+    constexpr int maxReads = 1 << 20;
+
+    if (! (ratio > 0.0 && position >= 0.0))
+        return 0;
+
+    const double room = (double) (numBuffered - 1) - position - 1.0 / 1024.0;
+
+    if (! (room >= 0.0))
+        return 0;
+
+    const double reads = std::floor (room / ratio) + 1.0;
+    const int limit = std::clamp (count, 0, maxReads);
+    return reads < (double) limit ? (int) reads : limit;
+}
+
+// The first samples of a push read inputs of the pushes before: they are filtered from history,
+// the rest straight from the caller's samples, which saves copying those. A whole number of
+// groups, so that only a push's last group may need padding.
+constexpr int leadLength = (numTaps - 1 + groupSize - 1) / groupSize * groupSize;
+static_assert (leadLength + numTaps <= OutputResampler::resamplerBufferSize);
 } // namespace
 
 OutputResampler::OutputResampler()
@@ -161,24 +309,27 @@ int OutputResampler::pushSamples (const float* src, int count) noexcept
 {
     const int taken = std::clamp (count, 0, getMaxPushSamples());
 
-    // Splitting changes no output sample: each piece starts with the inputs that preceded it.
-    for (int done = 0; done < taken; done += maxPieceLength)
-        filterPiece (src + done, std::min (taken - done, maxPieceLength));
+    if (taken == 0)
+        return 0;
 
-    return taken;
-}
-
-void OutputResampler::filterPiece (const float* src, int count) noexcept
-{
+    const GroupFilter filter = chooseGroupFilter();
     float* const h = history.get();
+    float* const out = output.get() + numBuffered;
 
-    std::memcpy (h + historyIndex, src, sizeof (float) * (size_t) count);
-    filterSamples (h + historyIndex, output.get() + numBuffered, count);
-    numBuffered += count;
-    historyIndex += count;
+    // history holds the last 85 inputs of the pushes before; the first new inputs join them there.
+    const int lead = std::min (taken, leadLength);
+    std::memcpy (h + numTaps, src, sizeof (float) * (size_t) lead);
+    filterSamples (filter, h + numTaps, out, lead);
+    filterSamples (filter, src + lead, out + lead, taken - lead);
 
-    std::memmove (h, h + historyIndex - numTaps, sizeof (float) * (size_t) numTaps);
-    historyIndex = numTaps;
+    // Keep the last 85 inputs for the next push.
+    if (taken <= lead)
+        std::memmove (h, h + taken, sizeof (float) * (size_t) numTaps);
+    else
+        std::memcpy (h, src + taken - numTaps, sizeof (float) * (size_t) numTaps);
+
+    numBuffered += taken;
+    return taken;
 }
 
 int OutputResampler::samplesReadByPull (double ratio, int count) const noexcept
@@ -201,8 +352,29 @@ int OutputResampler::samplesReadByPull (double ratio, int count) const noexcept
 void OutputResampler::pullSamples (double ratio, int count, float* dst) noexcept
 {
     const float* const out = output.get();
+    const int unchecked = readsWithPartner (position, ratio, numBuffered, count);
+    const Interpolator interpolateBatch = chooseInterpolator();
+    int i = 0;
 
-    for (int i = 0; i < count; ++i)
+    // The positions are formed one after another, as each sum rounds on the one before, a batch
+    // at a time; the reads, which need no checks here, are then made side by side.
+    while (i < unchecked)
+    {
+        constexpr int batchSize = 64;
+        double positions[batchSize];
+        const int batch = std::min (batchSize, unchecked - i);
+
+        for (int m = 0; m < batch; ++m)
+        {
+            positions[m] = position;
+            position += ratio;
+        }
+
+        interpolateBatch (out, positions, batch, dst + i);
+        i += batch;
+    }
+
+    for (; i < count; ++i)
     {
         // Also false for a NaN position, and for one too large to convert to an index.
         if (position >= 0.0 && position < (double) numBuffered)

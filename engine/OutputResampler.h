@@ -11,12 +11,15 @@
     pulls read at the host rate by linear interpolation, stepping a fractional read position by
     the rate ratio. The fraction carries over from one pull to the next.
 
+    The filter uses AVX2 where InstructionSet allows it; either way every output sample is the
+    same sum, rounded the same way, to the bit.
+
     Both buffers are allocated by the constructor and never again: pushes and pulls allocate
     nothing and are safe on the audio thread. Neither ever reads or writes outside its buffers,
     whatever counts and ratios the caller passes:
-    - a push is filtered in pieces, so its length is bounded only by the free room in the
-      output buffer (getMaxPushSamples()); samples beyond that room are dropped and the push
-      returns how many it took;
+    - a push's length is bounded only by the free room in the output buffer
+      (getMaxPushSamples()); samples beyond that room are dropped and the push returns how many
+      it took;
     - a pull that reads past the buffered samples (the caller rendered too few) gives 0 for the
       samples that lie wholly past them, holds the last buffered sample as the partner of an
       interpolation that needs one more, and leaves the buffer empty.
@@ -71,10 +74,7 @@ public:
     int numBuffered = 0;
 
 private:
-    void filterPiece (const float* src, int count) noexcept;
-
-    std::unique_ptr<float[]> history; // input at the internal rate; the newest 85 lead each piece
+    std::unique_ptr<float[]> history; // the last 85 inputs at the internal rate, then the first of a push
     std::unique_ptr<float[]> output;  // filtered samples, the oldest at index 0
     double position = 0.0;            // read position in output, in samples
-    int historyIndex = numFirTaps;    // where the next input sample goes in history
 };

@@ -3,8 +3,8 @@
 // Every other parameter keeps its default, the arpeggiator is off. The counter "realtime" is
 // the real-time factor: seconds of audio rendered per second of processor time.
 
-#include "processor/ParameterIndices.h"
 #include "engine/InstructionSet.h"
+#include "processor/ParameterIndices.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+#include "engine/InstructionSet.h"
 #include "engine/OutputResampler.h"
 
 #include "EngineTestSupport.h"
@@ -500,19 +501,71 @@ void playAlongside (const LongRun& run, OutputResampler& resampler, DirectResamp
         hostSamples.insert (hostSamples.end(), block.begin(), block.end());
     }
 }
+/** Limits the engine to an instruction set level for its lifetime, then restores the one before. */
+class ScopedInstructionSet
+{
+public:
+    explicit ScopedInstructionSet (InstructionSet::Level level) { InstructionSet::limitTo (level); }
+    ~ScopedInstructionSet() { InstructionSet::limitTo (previous); }
+
+private:
+    const InstructionSet::Level previous = InstructionSet::avx2Active() ? InstructionSet::avx2
+                                                                        : InstructionSet::baseline;
+};
+
+/** The levels this processor can run the filter at: the baseline and, where supported, AVX2. */
+std::vector<InstructionSet::Level> levelsToTest()
+{
+    if (InstructionSet::supported() >= InstructionSet::avx2)
+        return { InstructionSet::avx2, InstructionSet::baseline };
+
+    return { InstructionSet::baseline };
+}
+
+const char* levelName (InstructionSet::Level level)
+{
+    return level == InstructionSet::avx2 ? "AVX2" : "baseline";
+}
 } // namespace
 
 TEST (OutputResamplerTest, LongRunsAtEveryRatioMatchTheDirectFormulaBitForBit)
 {
-    for (const auto& run : longRuns)
+    for (const auto level : levelsToTest())
     {
-        SCOPED_TRACE (run.name);
+        const ScopedInstructionSet limited (level);
+
+        for (const auto& run : longRuns)
+        {
+            SCOPED_TRACE (testing::Message() << run.name << ", " << levelName (level));
+            OutputResampler resampler;
+            DirectResampler direct;
+            std::vector<float> hostSamples;
+
+            playAlongside (run, resampler, &direct, hostSamples);
+            ASSERT_GT (hostSamples.size(), 1000u);
+        }
+    }
+}
+
+TEST (OutputResamplerTest, PushesOfEveryLengthUpToSixGroupsMatchTheDirectFormulaBitForBit)
+{
+    // Host blocks of 1 to 200 samples at ratio 1 push as many samples each: whole groups of 32,
+    // groups with a padded rest, pushes shorter and longer than the part that reads history.
+    LongRun run { "pushes of 2 to 200 samples", [] { return wideNoise (21000); }, 1.0, {}, 0 };
+
+    for (int blockSize = 1; blockSize <= 200; ++blockSize)
+        run.hostBlocks.push_back (blockSize);
+
+    for (const auto level : levelsToTest())
+    {
+        SCOPED_TRACE (levelName (level));
+        const ScopedInstructionSet limited (level);
         OutputResampler resampler;
         DirectResampler direct;
         std::vector<float> hostSamples;
 
         playAlongside (run, resampler, &direct, hostSamples);
-        ASSERT_GT (hostSamples.size(), 1000u);
+        ASSERT_GT (hostSamples.size(), 20000u);
     }
 }
 
@@ -522,15 +575,20 @@ TEST (OutputResamplerTest, LongRunsAtEveryRatioMatchTheDirectFormulaBitForBit)
 // (Only x86-64 promises them: elsewhere a compiler may fuse multiply and add by default.)
 TEST (OutputResamplerTest, LongRunsKeepTheirRecordedOutputBits)
 {
-    for (const auto& run : longRuns)
+    for (const auto level : levelsToTest())
     {
-        SCOPED_TRACE (run.name);
-        OutputResampler resampler;
-        std::vector<float> hostSamples;
+        const ScopedInstructionSet limited (level);
 
-        playAlongside (run, resampler, nullptr, hostSamples);
-        const auto bits = bitHash (hostSamples);
-        EXPECT_EQ (bits, run.recordedBits) << "now 0x" << std::hex << bits;
+        for (const auto& run : longRuns)
+        {
+            SCOPED_TRACE (testing::Message() << run.name << ", " << levelName (level));
+            OutputResampler resampler;
+            std::vector<float> hostSamples;
+
+            playAlongside (run, resampler, nullptr, hostSamples);
+            const auto bits = bitHash (hostSamples);
+            EXPECT_EQ (bits, run.recordedBits) << "now 0x" << std::hex << bits;
+        }
     }
 }
 #endif
