@@ -4,7 +4,9 @@
 #include "engine/ParameterCurves.h"
 #include "engine/VoiceMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #if QUORVELLE_HAS_SSE2
 
@@ -711,42 +713,63 @@ struct VoiceQuad::Passes
     /** The output gain and StereoDelay::process for four voices. */
     static void delayPass (Delay& d, const __m128* samples, __m128* outL, __m128* outR, int count) noexcept
     {
-        for (int i = 0; i < count; ++i)
+        for (int done = 0; done < count;)
         {
-            const __m128 x = _mm_mul_ps (samples[i], d.gain);
-
-            // With 1 <= delay < size and 0 <= write < size one wrap is enough. The four reads go
-            // straight into the vector: built in memory from single floats, it would be read back
-            // before the processor could forward the stores.
-            const auto wet = [&d] (float* const (&lines)[lanes], const int (&write)[lanes], const int (&delay)[lanes], int v)
-            {
-                int read = write[v] - delay[v];
-                read += read < 0 ? d.size[v] : 0;
-                return lines[v][read];
-            };
-
-            const __m128 wetL = _mm_setr_ps (wet (d.linesL, d.writeL, d.delayL, 0), wet (d.linesL, d.writeL, d.delayL, 1),
-                                             wet (d.linesL, d.writeL, d.delayL, 2), wet (d.linesL, d.writeL, d.delayL, 3));
-            const __m128 wetR = _mm_setr_ps (wet (d.linesR, d.writeR, d.delayR, 0), wet (d.linesR, d.writeR, d.delayR, 1),
-                                             wet (d.linesR, d.writeR, d.delayR, 2), wet (d.linesR, d.writeR, d.delayR, 3));
-            alignas (16) float fedL[lanes], fedR[lanes];
-            _mm_store_ps (fedL, d.lowPassL.process (_mm_add_ps (x, _mm_mul_ps (d.gainL, wetL))));
-            _mm_store_ps (fedR, d.lowPassR.process (_mm_add_ps (x, _mm_mul_ps (d.gainR, wetR))));
+            // A run of samples in which no read or write position of any line wraps, so that
+            // every position just steps on with the sample index.
+            int run = count - done;
+            const float* readsL[lanes];
+            const float* readsR[lanes];
+            float* writesL[lanes];
+            float* writesR[lanes];
 
             for (int v = 0; v < lanes; ++v)
             {
-                d.linesL[v][d.writeL[v]] = fedL[v];
-                d.linesR[v][d.writeR[v]] = fedR[v];
+                // With 1 <= delay < size and 0 <= write < size one wrap is enough.
+                int readL = d.writeL[v] - d.delayL[v];
+                int readR = d.writeR[v] - d.delayR[v];
+                readL += readL < 0 ? d.size[v] : 0;
+                readR += readR < 0 ? d.size[v] : 0;
 
-                if (++d.writeL[v] == d.size[v])
-                    d.writeL[v] = 0;
+                for (const int position : { readL, readR, d.writeL[v], d.writeR[v] })
+                    run = std::min (run, d.size[v] - position);
 
-                if (++d.writeR[v] == d.size[v])
-                    d.writeR[v] = 0;
+                readsL[v] = d.linesL[v] + readL;
+                readsR[v] = d.linesR[v] + readR;
+                writesL[v] = d.linesL[v] + d.writeL[v];
+                writesR[v] = d.linesR[v] + d.writeR[v];
             }
 
-            outL[i] = _mm_add_ps (_mm_mul_ps (wetL, d.mix), x);
-            outR[i] = _mm_add_ps (_mm_mul_ps (wetR, d.mix), x);
+            for (int j = 0; j < run; ++j)
+            {
+                const int i = done + j;
+                const __m128 x = _mm_mul_ps (samples[i], d.gain);
+
+                // The four reads go straight into the vector: built in memory from single floats,
+                // it would be read back before the processor could forward the stores.
+                const __m128 wetL = _mm_setr_ps (readsL[0][j], readsL[1][j], readsL[2][j], readsL[3][j]);
+                const __m128 wetR = _mm_setr_ps (readsR[0][j], readsR[1][j], readsR[2][j], readsR[3][j]);
+                alignas (16) float fedL[lanes], fedR[lanes];
+                _mm_store_ps (fedL, d.lowPassL.process (_mm_add_ps (x, _mm_mul_ps (d.gainL, wetL))));
+                _mm_store_ps (fedR, d.lowPassR.process (_mm_add_ps (x, _mm_mul_ps (d.gainR, wetR))));
+
+                for (int v = 0; v < lanes; ++v)
+                {
+                    writesL[v][j] = fedL[v];
+                    writesR[v][j] = fedR[v];
+                }
+
+                outL[i] = _mm_add_ps (_mm_mul_ps (wetL, d.mix), x);
+                outR[i] = _mm_add_ps (_mm_mul_ps (wetR, d.mix), x);
+            }
+
+            for (int v = 0; v < lanes; ++v)
+            {
+                d.writeL[v] = d.writeL[v] + run == d.size[v] ? 0 : d.writeL[v] + run;
+                d.writeR[v] = d.writeR[v] + run == d.size[v] ? 0 : d.writeR[v] + run;
+            }
+
+            done += run;
         }
     }
 

@@ -59,7 +59,8 @@ TEST (VoiceQuad, RendersEachVoiceBitForBitAsItRendersAlone)
     for (std::uint64_t seed = 1; seed <= 48; ++seed)
     {
         Random random { seed * 7919 };
-        const int rate = seed % 3 == 0 ? 48000 : internalSampleRate;
+        // Now and then a rate so low that the delay lines (ten seconds long) wrap around.
+        const int rate = seed % 3 == 0 ? 48000 : (seed % 8 == 5 ? 500 : internalSampleRate);
         auto alone = makeVoices (rate);
         auto together = makeVoices (rate);
 
