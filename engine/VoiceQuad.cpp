@@ -1,6 +1,7 @@
 #include "engine/VoiceQuad.h"
 
 #include "engine/FastMath.h"
+#include "engine/InstructionSet.h"
 #include "engine/ParameterCurves.h"
 #include "engine/VoiceMath.h"
 
@@ -211,6 +212,61 @@ inline void pointersTo (DrumVoice* const (&voices)[lanes], T* (&pointers)[lanes]
     for (int v = 0; v < lanes; ++v)
         pointers[v] = &get (*voices[v]);
 }
+
+/** Oscillator::harmonicSum for four oscillators, one per lane: the harmonics below half the
+    rate at each lane's angle, each term rounded into the float sum in order. A harmonic counts
+    where it and every one below it lie below half the rate; the products grow with the harmonic,
+    so testing it alone says the same. A term that does not count adds -0.0, which leaves a sum,
+    a zero's sign included, exactly as it is. */
+__m128 harmonicSumBaseline (__m128 angle, __m128 hz, __m128 halfRate) noexcept
+{
+    DoubleLanes sum { _mm_setzero_pd(), _mm_setzero_pd() };
+
+    for (int k = 0; k < Oscillator::numOddHarmonics; ++k)
+    {
+        const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
+        const __m128 below = _mm_cmpnge_ps (_mm_mul_ps (h, hz), halfRate);
+        const auto radians = toDouble (_mm_mul_ps (h, angle));
+        const __m128d amplitude = _mm_set1_pd (Oscillator::oddHarmonicAmplitude[(std::size_t) k]);
+
+        const auto add = [&] (__m128d partial, __m128d x, __m128d counts)
+        {
+            const __m128d term = select (counts, _mm_mul_pd (amplitude, fastSine (x)), _mm_set1_pd (-0.0));
+            return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (term, partial)));
+        };
+
+        sum = { add (sum.low, radians.low, _mm_castps_pd (_mm_unpacklo_ps (below, below))),
+                add (sum.high, radians.high, _mm_castps_pd (_mm_unpackhi_ps (below, below))) };
+    }
+
+    return toFloat (sum);
+}
+
+#if QUORVELLE_HAS_AVX2_PATH
+/** harmonicSumBaseline with the four lanes' doubles in one AVX2 vector: the same bits. */
+QUORVELLE_AVX2_TARGET __m128 harmonicSumAvx2 (__m128 angle, __m128 hz, __m128 halfRate) noexcept
+{
+    __m256d sum = _mm256_setzero_pd();
+
+    for (int k = 0; k < Oscillator::numOddHarmonics; ++k)
+    {
+        const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
+        const __m256d below = _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm_castps_si128 (_mm_cmpnge_ps (_mm_mul_ps (h, hz), halfRate))));
+        const __m256d term = _mm256_blendv_pd (_mm256_set1_pd (-0.0),
+                                               _mm256_mul_pd (_mm256_set1_pd (Oscillator::oddHarmonicAmplitude[(std::size_t) k]),
+                                                              fastSine (_mm256_cvtps_pd (_mm_mul_ps (h, angle)))),
+                                               below);
+        sum = _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (term, sum)));
+    }
+
+    return _mm256_cvtpd_ps (sum);
+}
+#else
+__m128 harmonicSumAvx2 (__m128 angle, __m128 hz, __m128 halfRate) noexcept
+{
+    return harmonicSumBaseline (angle, hz, halfRate);
+}
+#endif
 
 } // namespace
 
@@ -802,6 +858,7 @@ struct VoiceQuad::Passes
 
         const __m128d oneDouble = _mm_set1_pd (1.0);
         alignas (16) float outputs[VoicePiece::size][lanes];
+        const auto harmonicSum = InstructionSet::avx2Active() ? &harmonicSumAvx2 : &harmonicSumBaseline;
 
         for (int i = 0; i < length; ++i)
         {
@@ -824,28 +881,7 @@ struct VoiceQuad::Passes
             const DoubleLanes angle2 { _mm_mul_pd (_mm_add_pd (phase.low, phase.low), _mm_set1_pd (3.141592653589793)),
                                        _mm_mul_pd (_mm_add_pd (phase.high, phase.high), _mm_set1_pd (3.141592653589793)) };
             const __m128 angle = toFloat (angle2);
-            DoubleLanes sum { _mm_setzero_pd(), _mm_setzero_pd() };
-
-            for (int k = 0; k < Oscillator::numOddHarmonics; ++k)
-            {
-                // Harmonic k counts where it and every one below it lie below half the rate;
-                // the products grow with k, so testing it alone says the same.
-                const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
-                const __m128 below = _mm_cmpnge_ps (_mm_mul_ps (h, hz), halfRateFloat);
-                const auto harmonicAngle = toDouble (_mm_mul_ps (h, angle));
-                const __m128d amplitude = _mm_set1_pd (Oscillator::oddHarmonicAmplitude[(std::size_t) k]);
-                const __m128d belowLow = _mm_castps_pd (_mm_unpacklo_ps (below, below));
-                const __m128d belowHigh = _mm_castps_pd (_mm_unpackhi_ps (below, below));
-
-                // -0.0 leaves a sum, a zero's sign included, exactly as it is.
-                const auto add = [&] (__m128d partial, __m128d radians, __m128d counts)
-                {
-                    const __m128d term = select (counts, _mm_mul_pd (amplitude, fastSine (radians)), _mm_set1_pd (-0.0));
-                    return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (term, partial)));
-                };
-
-                sum = { add (sum.low, harmonicAngle.low, belowLow), add (sum.high, harmonicAngle.high, belowHigh) };
-            }
+            const __m128 sum = harmonicSum (angle, hz, halfRateFloat);
 
             const DoubleLanes advanced { _mm_add_pd (phase.low, toDouble (increment).low),
                                          _mm_add_pd (phase.high, toDouble (increment).high) };
@@ -853,7 +889,7 @@ struct VoiceQuad::Passes
                       select (_mm_cmpge_pd (advanced.high, oneDouble), _mm_sub_pd (advanced.high, oneDouble), advanced.high) };
 
             // Oscillator::slewed
-            const __m128 target = toFloat (sum);
+            const __m128 target = sum;
             const auto stepDouble = toDouble (hz);
             const __m128 maxStep = toFloat ({ _mm_mul_pd (stepDouble.low, _mm_set1_pd (0.001)), _mm_mul_pd (stepDouble.high, _mm_set1_pd (0.001)) });
             const __m128 rising = _mm_cmpgt_ps (target, previous);
