@@ -292,6 +292,27 @@ struct VoiceQuad::Passes
         DoubleLanes depth, pitchBase, shPitch;
     };
 
+    /** The envelopes and the LFO smoothers of four voices' control states, as the lane helpers
+        take them. */
+    struct ControlParts
+    {
+        explicit ControlParts (DrumVoice::ControlState (&states)[lanes]) noexcept
+        {
+            for (int v = 0; v < lanes; ++v)
+            {
+                sweeps[v] = &states[v].sweep;
+                amplitudes[v] = &states[v].amplitude;
+                clickers[v] = &states[v].clicker;
+                smoothers[v] = &states[v].smoother;
+            }
+        }
+
+        DecayEnvelope* sweeps[lanes];
+        DecayEnvelope* amplitudes[lanes];
+        DecayEnvelope* clickers[lanes];
+        BiquadFilter* smoothers[lanes];
+    };
+
     static Control startControl (Voices voices) noexcept
     {
         DrumVoice::CallSettings settings[lanes];
@@ -303,26 +324,15 @@ struct VoiceQuad::Passes
             states[v] = voices[v]->startControl();
         }
 
-        DecayEnvelope* sweeps[lanes];
-        DecayEnvelope* amplitudes[lanes];
-        DecayEnvelope* clickers[lanes];
-        BiquadFilter* smoothers[lanes];
-
-        for (int v = 0; v < lanes; ++v)
-        {
-            sweeps[v] = &states[v].sweep;
-            amplitudes[v] = &states[v].amplitude;
-            clickers[v] = &states[v].clicker;
-            smoothers[v] = &states[v].smoother;
-        }
+        const ControlParts parts (states);
 
         const auto noiseWord = [&] (auto get) { return _mm_setr_epi32 ((int) (std::uint32_t) get (0), (int) (std::uint32_t) get (1),
                                                                        (int) (std::uint32_t) get (2), (int) (std::uint32_t) get (3)); };
         Control control;
-        control.sweep = EnvelopeLanes::from (sweeps);
-        control.amplitude = EnvelopeLanes::from (amplitudes);
-        control.clicker = EnvelopeLanes::from (clickers);
-        control.smoother = BiquadLanes::from (smoothers);
+        control.sweep = EnvelopeLanes::from (parts.sweeps);
+        control.amplitude = EnvelopeLanes::from (parts.amplitudes);
+        control.clicker = EnvelopeLanes::from (parts.clickers);
+        control.smoother = BiquadLanes::from (parts.smoothers);
         control.noiseState = noiseWord ([&] (int v) { return states[v].noiseSource.state; });
         control.noiseMultiplier = noiseWord ([&] (int v) { return states[v].noiseSource.multiplier; });
         control.noiseIncrement = noiseWord ([&] (int v) { return states[v].noiseSource.increment; });
@@ -354,23 +364,12 @@ struct VoiceQuad::Passes
         for (int v = 0; v < lanes; ++v)
             states[v] = voices[v]->startControl();
 
-        DecayEnvelope* sweeps[lanes];
-        DecayEnvelope* amplitudes[lanes];
-        DecayEnvelope* clickers[lanes];
-        BiquadFilter* smoothers[lanes];
+        const ControlParts parts (states);
 
-        for (int v = 0; v < lanes; ++v)
-        {
-            sweeps[v] = &states[v].sweep;
-            amplitudes[v] = &states[v].amplitude;
-            clickers[v] = &states[v].clicker;
-            smoothers[v] = &states[v].smoother;
-        }
-
-        control.sweep.storeTo (sweeps);
-        control.amplitude.storeTo (amplitudes);
-        control.clicker.storeTo (clickers);
-        control.smoother.storeStateTo (smoothers);
+        control.sweep.storeTo (parts.sweeps);
+        control.amplitude.storeTo (parts.amplitudes);
+        control.clicker.storeTo (parts.clickers);
+        control.smoother.storeStateTo (parts.smoothers);
 
         alignas (16) std::int32_t noiseStates[lanes];
         _mm_store_si128 (reinterpret_cast<__m128i*> (noiseStates), control.noiseState);

@@ -288,6 +288,28 @@ namespace
         return false;
     }
 
+    /** Skips a number's exponent, if it has one: "e" or "E", a sign, and one to four digits (the
+        framework adds the exponent's digits up in an int without a check). False when the
+        exponent has no digits or too many. */
+    bool skipExponent (Cursor& cursor) noexcept
+    {
+        if (cursor.peek() != 'e' && cursor.peek() != 'E')
+            return true;
+
+        ++cursor.position;
+
+        if (cursor.peek() == '+' || cursor.peek() == '-')
+            ++cursor.position;
+
+        int numExponentDigits = 0;
+
+        for (; isDigit (cursor.peek()); ++cursor.position)
+            if (++numExponentDigits > 4)
+                return false;
+
+        return numExponentDigits > 0;
+    }
+
     /** The framework adds up the digits before the point in a 64-bit integer and the exponent's
         in an int, both without a check, so their lengths are bounded here. */
     bool skipJsonNumber (Cursor& cursor) noexcept
@@ -310,24 +332,7 @@ namespace
         if (cursor.peek() == '.')
             for (++cursor.position; isDigit (cursor.peek()); ++cursor.position) {}
 
-        if (cursor.peek() == 'e' || cursor.peek() == 'E')
-        {
-            ++cursor.position;
-
-            if (cursor.peek() == '+' || cursor.peek() == '-')
-                ++cursor.position;
-
-            int numExponentDigits = 0;
-
-            for (; isDigit (cursor.peek()); ++cursor.position)
-                if (++numExponentDigits > 4)
-                    return false;
-
-            if (numExponentDigits == 0)
-                return false;
-        }
-
-        return true;
+        return skipExponent (cursor);
     }
 
     bool skipJsonWord (Cursor& cursor) noexcept
@@ -564,22 +569,5 @@ bool StoredText::isDecimalNumber (const char* text, std::size_t size) noexcept
     if (numIntegerDigits + numFractionDigits == 0)
         return false;
 
-    if (cursor.peek() == 'e' || cursor.peek() == 'E')
-    {
-        ++cursor.position;
-
-        if (cursor.peek() == '+' || cursor.peek() == '-')
-            ++cursor.position;
-
-        int numExponentDigits = 0;
-
-        for (; isDigit (cursor.peek()); ++cursor.position)
-            if (++numExponentDigits > 4)
-                return false;
-
-        if (numExponentDigits == 0)
-            return false;
-    }
-
-    return cursor.atEnd();
+    return skipExponent (cursor) && cursor.atEnd();
 }

@@ -13,24 +13,6 @@
 
 namespace
 {
-/** A small generator of its own, so the scenario is the same with every standard library. */
-struct ScenarioRandom
-{
-    std::uint64_t state;
-
-    std::uint64_t nextBits()
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return state >> 11;
-    }
-
-    /** 0 to below 1. */
-    double unit() { return (double) nextBits() * (1.0 / 9007199254740992.0); }
-
-    /** lo to hi, both included. */
-    int between (int lo, int hi) { return lo + (int) (nextBits() % (std::uint64_t) (hi - lo + 1)); }
-};
-
 enum class Variation
 {
     modulated, // the plug-in's defaults plus every per-sample modulation at full depth
@@ -192,13 +174,9 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
     if (InstructionSet::supported() >= InstructionSet::avx2)
         levels.push_back (InstructionSet::avx2);
 
-    for (const auto level : levels)
     for (const auto& c : cases)
     {
         const auto seed = 1000u * (unsigned) c.mode + (unsigned) c.variation;
-        InstructionSet::limitTo (level);
-        const auto hash = renderScenario (c.mode, c.variation, seed);
-        InstructionSet::limitTo (InstructionSet::supported());
 
 #if defined(__clang__)
         const auto expected = c.clangHash;
@@ -206,12 +184,19 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
         const auto expected = c.gccHash;
 #endif
 
-        if (recorded)
-            EXPECT_EQ (toHex (hash), toHex (expected)) << "mode " << c.mode << ", variation " << (int) c.variation
-                                                       << (level == InstructionSet::baseline ? ", baseline" : ", AVX2");
-        else
-            report += "mode " + std::to_string (c.mode) + ", variation " + std::to_string ((int) c.variation)
-                      + ": " + toHex (hash) + "\n";
+        for (const auto level : levels)
+        {
+            InstructionSet::limitTo (level);
+            const auto hash = renderScenario (c.mode, c.variation, seed);
+            InstructionSet::limitTo (InstructionSet::supported());
+
+            if (recorded)
+                EXPECT_EQ (toHex (hash), toHex (expected)) << "mode " << c.mode << ", variation " << (int) c.variation
+                                                           << (level == InstructionSet::baseline ? ", baseline" : ", AVX2");
+            else
+                report += "mode " + std::to_string (c.mode) + ", variation " + std::to_string ((int) c.variation)
+                          + (level == InstructionSet::baseline ? ", baseline: " : ", AVX2: ") + toHex (hash) + "\n";
+        }
     }
 
     if (! recorded)

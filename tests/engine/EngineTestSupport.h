@@ -60,6 +60,25 @@ inline std::vector<float> impulseAt (int length, int where)
     return samples;
 }
 
+/** A small random generator of the tests' own, so that a scenario is the same with every
+    standard library. */
+struct ScenarioRandom
+{
+    std::uint64_t state;
+
+    std::uint64_t nextBits()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    }
+
+    /** 0 to below 1. */
+    double unit() { return (double) nextBits() * (1.0 / 9007199254740992.0); }
+
+    /** lo to hi, both included. */
+    int between (int lo, int hi) { return lo + (int) (nextBits() % (std::uint64_t) (hi - lo + 1)); }
+};
+
 /** The normalised Mode value that selects a mode letter's number (A = 0 ... F = 5). */
 inline double modeValue (int modeNumber)
 {

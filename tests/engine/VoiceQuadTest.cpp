@@ -14,21 +14,6 @@
 
 namespace
 {
-    /** A small generator of its own, so the scenario is the same with every standard library. */
-    struct Random
-    {
-        std::uint64_t state;
-
-        std::uint64_t nextBits()
-        {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            return state >> 11;
-        }
-
-        double unit() { return (double) nextBits() * (1.0 / 9007199254740992.0); }
-        int between (int lo, int hi) { return lo + (int) (nextBits() % (std::uint64_t) (hi - lo + 1)); }
-    };
-
     using Voices = std::array<std::unique_ptr<DrumVoice>, VoiceQuad::numVoices>;
 
     Voices makeVoices (int rate)
@@ -58,7 +43,7 @@ TEST (VoiceQuad, RendersEachVoiceBitForBitAsItRendersAlone)
 {
     for (std::uint64_t seed = 1; seed <= 48; ++seed)
     {
-        Random random { seed * 7919 };
+        ScenarioRandom random { seed * 7919 };
         // Now and then a rate so low that the delay lines (ten seconds long) wrap around.
         const int rate = seed % 3 == 0 ? 48000 : (seed % 8 == 5 ? 500 : internalSampleRate);
         auto alone = makeVoices (rate);
