@@ -1,6 +1,6 @@
 #include "AuditionPicture.h"
 
-#include "PowerSpectrum.h"
+#include "FftPower.h"
 
 #include "editor/EmbeddedFonts.h"
 
@@ -63,7 +63,7 @@ namespace
 
     void drawSpectrogram (juce::Graphics& g, const juce::AudioBuffer<float>& audio, juce::Rectangle<int> area, double sampleRate)
     {
-        const PowerSpectrum spectrum (2048);
+        const FftPower spectrum (2048);
         const auto hop = shownSeconds * sampleRate / area.getWidth();
         std::vector<float> mono ((size_t) audio.getNumSamples());
 

@@ -1,6 +1,6 @@
 #include "SoundMeasures.h"
 
-#include "PowerSpectrum.h"
+#include "FftPower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +108,7 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
     const auto mono = monoOf (audio);
 
     // The average spectrum of the audible part.
-    const PowerSpectrum spectrum (2048);
+    const FftPower spectrum (2048);
     std::vector<double> power ((size_t) spectrum.getSize() / 2 + 1);
     auto start = onset;
 
@@ -210,7 +210,7 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
     m.endPitchHz = crossingFrequency (lowPassed, onset + ms (60), std::min (audibleEnd, onset + ms (250)), sampleRate);
 
     // How far the brightness travels: the centroids of 20 ms frames within 30 dB of the loudest.
-    const PowerSpectrum shortSpectrum (1024);
+    const FftPower shortSpectrum (1024);
     std::vector<std::pair<double, double>> centroids; // (level dB, centroid Hz)
 
     for (int frameStart = onset; frameStart + ms (20) <= audibleEnd; frameStart += ms (10))

@@ -3,11 +3,11 @@
 #include <vector>
 
 /** Power spectra of short stretches of a signal: a Hann window and a radix-2 FFT. */
-class PowerSpectrum
+class FftPower
 {
 public:
     /** size must be a power of two. */
-    explicit PowerSpectrum (int size);
+    explicit FftPower (int size);
 
     int getSize() const noexcept { return size; }
 

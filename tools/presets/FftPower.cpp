@@ -1,4 +1,4 @@
-#include "PowerSpectrum.h"
+#include "FftPower.h"
 
 #include <cmath>
 #include <complex>
@@ -47,14 +47,14 @@ namespace
     }
 }
 
-PowerSpectrum::PowerSpectrum (int fftSize)
+FftPower::FftPower (int fftSize)
     : size (fftSize), window ((size_t) fftSize)
 {
     for (int i = 0; i < size; ++i)
         window[(size_t) i] = 0.5 - 0.5 * std::cos (2.0 * pi * i / size);
 }
 
-std::vector<double> PowerSpectrum::of (const float* samples, int numAvailable) const
+std::vector<double> FftPower::of (const float* samples, int numAvailable) const
 {
     std::vector<std::complex<double>> data ((size_t) size);
 
