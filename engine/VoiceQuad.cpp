@@ -95,6 +95,29 @@ inline void forEachLane (__m128 x, Fn&& fn) noexcept
         fn (v, values[v]);
 }
 
+/** Where a lane's input differs from the one its value was last computed from, recomputes that
+    lane's value as compute (input) and remembers the input; the other lanes keep theirs. The
+    scalar calls behind these values cost more than the test that skips them. */
+template <typename Compute>
+inline void recomputeMovedLanes (__m128 input, __m128& cachedInput, __m128& value, Compute&& compute) noexcept
+{
+    const __m128 movedLanes = _mm_cmpneq_ps (input, cachedInput);
+
+    if (const int moved = _mm_movemask_ps (movedLanes); moved != 0)
+    {
+        cachedInput = select (movedLanes, input, cachedInput);
+        alignas (16) float values[lanes], inputs[lanes];
+        _mm_store_ps (values, value);
+        _mm_store_ps (inputs, input);
+
+        for (int v = 0; v < lanes; ++v)
+            if ((moved & (1 << v)) != 0)
+                values[v] = compute (inputs[v]);
+
+        value = _mm_load_ps (values);
+    }
+}
+
 /** Four samples of four voices, stored voice after voice, turned into one vector per sample. */
 inline void loadSampleVectors (const float* const (&perVoice)[lanes], int start, __m128 (&samples)[4]) noexcept
 {
@@ -453,37 +476,14 @@ struct VoiceQuad::Passes
             _mm_store_ps (noises[i], _mm_sub_ps (_mm_mul_ps (_mm_mul_ps (_mm_cvtepi32_ps (c.noiseState), c.noiseScale), _mm_set1_ps (2.0f)), one));
 
             // The powers are recomputed, lane by lane, only where their inputs moved.
-            if (const int moved = _mm_movemask_ps (_mm_cmpneq_ps (pitch, c.cachedPitch)); moved != 0)
-            {
-                c.cachedPitch = select (_mm_cmpneq_ps (pitch, c.cachedPitch), pitch, c.cachedPitch);
-                alignas (16) float frequencies[lanes], newPitches[lanes];
-                _mm_store_ps (frequencies, c.f0);
-                _mm_store_ps (newPitches, pitch);
-
-                for (int v = 0; v < lanes; ++v)
-                    if ((moved & (1 << v)) != 0)
-                        frequencies[v] = VoiceMath::noteToFrequency (newPitches[v]);
-
-                c.f0 = _mm_load_ps (frequencies);
-            }
+            recomputeMovedLanes (pitch, c.cachedPitch, c.f0, [] (float p) { return VoiceMath::noteToFrequency (p); });
 
             const __m128 unclamped = _mm_add_ps (c.intensityBase, _mm_mul_ps (c.lfoOut, c.lfoToFilter));
             const __m128 intensity = select (_mm_cmplt_ps (unclamped, zero), zero,
                                              select (_mm_cmpgt_ps (unclamped, one), one, unclamped));
 
-            if (const int moved = _mm_movemask_ps (_mm_cmpneq_ps (intensity, c.cachedIntensity)); moved != 0)
-            {
-                c.cachedIntensity = select (_mm_cmpneq_ps (intensity, c.cachedIntensity), intensity, c.cachedIntensity);
-                alignas (16) float values[lanes], newIntensities[lanes];
-                _mm_store_ps (values, c.brightness);
-                _mm_store_ps (newIntensities, intensity);
-
-                for (int v = 0; v < lanes; ++v)
-                    if ((moved & (1 << v)) != 0)
-                        values[v] = exponentialCurve (newIntensities[v], 10.0f, 3.0f, oneOver999);
-
-                c.brightness = _mm_load_ps (values);
-            }
+            recomputeMovedLanes (intensity, c.cachedIntensity, c.brightness,
+                                 [] (float x) { return exponentialCurve (x, 10.0f, 3.0f, oneOver999); });
 
             _mm_store_ps (pitches[i], pitch);
             _mm_store_ps (fundamentals[i], c.f0);
