@@ -250,6 +250,11 @@ bool QuorvelleAudioProcessor::loadPreset (const juce::String& category, const ju
     if (file == juce::File() || ! StoredFiles::read (file, StoredText::maxBytes, content))
         return false;
 
+    return restorePresetFileData (std::move (content));
+}
+
+bool QuorvelleAudioProcessor::restorePresetFileData (juce::MemoryBlock content)
+{
     // A text editor may put a byte-order mark in front; the state block never holds one.
     if (content.getSize() >= 3 && std::memcmp (content.getData(), "\xef\xbb\xbf", 3) == 0)
         content.removeSection (0, 3);
@@ -270,14 +275,19 @@ bool QuorvelleAudioProcessor::loadPreset (const juce::String& category, const ju
     return true;
 }
 
+juce::MemoryBlock QuorvelleAudioProcessor::createPresetFileData()
+{
+    juce::MemoryBlock block;
+    getStateInformation (block);
+    return { static_cast<const char*> (block.getData()) + 8, block.getSize() - 9 };
+}
+
 bool QuorvelleAudioProcessor::savePreset (const juce::String& category, const juce::String& name)
 {
     if (findPresetSaveProblem (category, name).isNotEmpty())
         return false;
 
-    juce::MemoryBlock block;
-    getStateInformation (block);
-
+    const auto data = createPresetFileData();
     const auto file = getPresetFile (category, name);
     const auto folder = file.getParentDirectory();
     const auto presetsFolder = folder.getParentDirectory();
@@ -285,7 +295,7 @@ bool QuorvelleAudioProcessor::savePreset (const juce::String& category, const ju
     const auto hadFolder = folder.exists();
 
     if (! folder.createDirectory().wasOk()
-        || ! StoredFiles::write (file, static_cast<const char*> (block.getData()) + 8, block.getSize() - 9))
+        || ! StoredFiles::write (file, data.getData(), data.getSize()))
     {
         // A save that did not happen leaves nothing behind, not even the folders made for it.
         if (! hadFolder)

@@ -113,6 +113,15 @@ public:
         names break the rule of findPresetSaveProblem or the write fails. */
     bool savePreset (const juce::String& category, const juce::String& name);
 
+    /** The bytes of a preset file holding the current state: the XML text of the state block,
+        without its header and final zero. */
+    juce::MemoryBlock createPresetFileData();
+
+    /** Restores a preset file's bytes as loadPreset does once it has read them: a byte-order mark
+        in front is skipped, and false, with nothing changed, when they are not a state of this
+        instrument that the restore accepts. */
+    bool restorePresetFileData (juce::MemoryBlock content);
+
     /** True exactly for no input and one stereo output. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -18,11 +18,7 @@ juce::MemoryBlock PresetFileWriter::fileDataOf (const PresetDefinition& preset)
 
     processor->changeProgramName (0, preset.name);
 
-    juce::MemoryBlock block;
-    processor->getStateInformation (block);
-
-    // The same cut as the processor's savePreset: the XML text between the header and the zero.
-    return { static_cast<const char*> (block.getData()) + 8, block.getSize() - 9 };
+    return processor->createPresetFileData();
 }
 
 juce::String PresetFileWriter::writeLibrary (const PresetTable& table, const juce::File& libraryFolder)

@@ -5,25 +5,13 @@
 namespace
 {
     constexpr int blockSize = 512;
-
-    /** A state block around a preset file's text, as the processor's loadPreset builds it. */
-    juce::MemoryBlock stateBlockOf (const juce::MemoryBlock& presetFile)
-    {
-        juce::MemoryOutputStream block;
-        block.writeInt (0x21324356); // "VC2!"
-        block.writeInt ((int) presetFile.getSize());
-        block.write (presetFile.getData(), presetFile.getSize());
-        block.writeByte (0);
-        return block.getMemoryBlock();
-    }
 }
 
 juce::AudioBuffer<float> PresetRenderer::renderEvents (const juce::MemoryBlock& presetFile, const juce::MidiBuffer& events,
                                                        double sampleRate, int numSamples)
 {
     auto processor = std::make_unique<QuorvelleAudioProcessor>();
-    const auto state = stateBlockOf (presetFile);
-    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processor->restorePresetFileData (presetFile);
     processor->prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> output (2, numSamples);
