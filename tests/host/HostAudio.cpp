@@ -7,7 +7,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> HostPlayHead::getPosition() co
 {
     PositionInfo info;
     info.setBpm (bpm);
-    info.setTimeInSamples (timeInSamples);
+    info.setTimeInSamples (0);
     info.setIsPlaying (true);
     return info;
 }
@@ -112,4 +112,10 @@ juce::String presetNameOf (juce::AudioPluginInstance& instance)
             return name->getAllSubText();
 
     return "(none)";
+}
+
+juce::File defaultPresetFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Brindle Fox Labs/Quorvelle/Presets/Kicks - Hard/Berlin Club Kick.xml");
 }

@@ -4,13 +4,12 @@
 
 #include <vector>
 
-/** A play head that reports a playing transport at a settable tempo and position (a VST3
+/** A play head that reports a playing transport at a settable tempo, at position 0 (a VST3
     host always passes the position, and the framework's hosting asserts that it has one). */
 class HostPlayHead : public juce::AudioPlayHead
 {
 public:
     double bpm = 120.0;
-    juce::int64 timeInSamples = 0;
 
     juce::Optional<PositionInfo> getPosition() const override;
 };
@@ -33,3 +32,7 @@ float peakLevel (const juce::AudioBuffer<float>& audio);
 /** The preset name an instance saves with a project. The framework publishes no program list
     for a single program, so a host sees the name only inside the saved state. */
 juce::String presetNameOf (juce::AudioPluginInstance& instance);
+
+/** Where the plug-in looks for its default preset, "Berlin Club Kick" of "Kicks - Hard", in the
+    current user's folder. */
+juce::File defaultPresetFile();

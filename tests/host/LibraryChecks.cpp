@@ -7,8 +7,7 @@
 
 HOST_CHECK_ON_REQUEST (opensOnInstalledDefaultPreset)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("Brindle Fox Labs/Quorvelle/Presets/Kicks - Hard/Berlin Club Kick.xml");
+    const auto file = defaultPresetFile();
     const auto xml = juce::parseXML (file);
 
     if (! session.expect (xml != nullptr, "the installed default preset " + file.getFullPathName()))

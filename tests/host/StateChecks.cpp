@@ -4,15 +4,6 @@
 #include "HostAudio.h"
 #include "HostCheck.h"
 
-namespace
-{
-    juce::File defaultPresetFile()
-    {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-            .getChildFile ("Brindle Fox Labs/Quorvelle/Presets/Kicks - Hard/Berlin Club Kick.xml");
-    }
-}
-
 HOST_CHECK (projectStateRoundTrip)
 {
     // The first instance starts from a default preset written for this check, so that the

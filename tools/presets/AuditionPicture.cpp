@@ -1,6 +1,7 @@
 #include "AuditionPicture.h"
 
 #include "FftPower.h"
+#include "SoundMeasures.h"
 
 #include "editor/EmbeddedFonts.h"
 
@@ -65,10 +66,7 @@ namespace
     {
         const FftPower spectrum (2048);
         const auto hop = shownSeconds * sampleRate / area.getWidth();
-        std::vector<float> mono ((size_t) audio.getNumSamples());
-
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            mono[(size_t) i] = 0.5f * (audio.getSample (0, i) + audio.getSample (1, i));
+        const auto mono = monoOf (audio);
 
         std::vector<std::vector<double>> columns;
         double loudest = 1.0e-20;

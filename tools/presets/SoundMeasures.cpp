@@ -6,19 +6,19 @@
 #include <cmath>
 #include <numeric>
 
+std::vector<float> monoOf (const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> mono ((size_t) audio.getNumSamples());
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        mono[(size_t) i] = 0.5f * (audio.getSample (0, i) + audio.getSample (1, i));
+
+    return mono;
+}
+
 namespace
 {
     double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-20)); }
-
-    std::vector<float> monoOf (const juce::AudioBuffer<float>& audio)
-    {
-        std::vector<float> mono ((size_t) audio.getNumSamples());
-
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            mono[(size_t) i] = 0.5f * (audio.getSample (0, i) + audio.getSample (1, i));
-
-        return mono;
-    }
 
     /** Mean power of both channels over [start, start + length). */
     double meanPower (const juce::AudioBuffer<float>& audio, int start, int length)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <vector>
+
 /** What the library's sound design is judged by: measurements of one rendered note.
 
     Levels are of the louder channel's samples (peak) or of both channels' mean power
@@ -30,3 +32,6 @@ struct SoundMeasures
 
 /** Measures one note rendered at sampleRate (the note starting near the buffer's start). */
 SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sampleRate);
+
+/** The mean of the first two channels, sample by sample. */
+std::vector<float> monoOf (const juce::AudioBuffer<float>& audio);
