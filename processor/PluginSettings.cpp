@@ -3,7 +3,6 @@
 #include "StoredFiles.h"
 #include "StoredText.h"
 
-#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -63,8 +62,7 @@ void PluginSettings::load()
     if (StoredFiles::read (getSettingsFile(), StoredText::maxBytes, content))
     {
         // A byte-order mark in front has always been accepted.
-        if (content.getSize() >= 3 && std::memcmp (content.getData(), "\xef\xbb\xbf", 3) == 0)
-            content.removeSection (0, 3);
+        content.removeSection (0, StoredText::byteOrderMarkLength (static_cast<const char*> (content.getData()), content.getSize()));
 
         verdict = StoredText::checkJson (static_cast<const char*> (content.getData()), content.getSize());
     }

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -205,7 +204,12 @@ void QuorvelleAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvelleAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = readStateXml (data, sizeInBytes))
+    restoreState (readStateXml (data, sizeInBytes));
+}
+
+void QuorvelleAudioProcessor::restoreState (std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml != nullptr)
     {
         // The first "PresetName" names the program; every one comes out, so that none enters
         // the parameter tree. The rename comes first, so the editor's label shows the new name
@@ -255,23 +259,15 @@ bool QuorvelleAudioProcessor::loadPreset (const juce::String& category, const ju
 
 bool QuorvelleAudioProcessor::restorePresetFileData (juce::MemoryBlock content)
 {
-    // A text editor may put a byte-order mark in front; the state block never holds one.
-    if (content.getSize() >= 3 && std::memcmp (content.getData(), "\xef\xbb\xbf", 3) == 0)
-        content.removeSection (0, 3);
+    content.removeSection (0, StoredText::byteOrderMarkLength (static_cast<const char*> (content.getData()), content.getSize()));
 
     // Only a file that restores is handed on: anything else leaves everything as it was.
-    const auto xml = parseStoredXml (static_cast<const char*> (content.getData()), content.getSize());
+    auto xml = parseStoredXml (static_cast<const char*> (content.getData()), content.getSize());
 
     if (xml == nullptr || ! tagMatches (*xml, apvts.state.getType().toString()))
         return false;
 
-    juce::MemoryOutputStream block;
-    block.writeInt ((int) stateBlockMagic);
-    block.writeInt ((int) content.getSize());
-    block.write (content.getData(), content.getSize());
-    block.writeByte (0);
-
-    setStateInformation (block.getData(), (int) block.getDataSize());
+    restoreState (std::move (xml));
     return true;
 }
 

@@ -214,6 +214,11 @@ private:
     AsyncCallback presetLabelRefresh;
 
     bool appliesDirectly() const noexcept;
+
+    /** Takes the program name and, where the root is ours, the parameter values from a parsed
+        state (nothing from null), then has the engine hear every value again and the voices
+        start afresh. */
+    void restoreState (std::unique_ptr<juce::XmlElement> xml);
     void applyParameter (int index, float value);
     void applyPendingChanges();
     void resetVoices();

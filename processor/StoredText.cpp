@@ -351,6 +351,11 @@ namespace
 }
 
 //==============================================================================
+std::size_t StoredText::byteOrderMarkLength (const char* text, std::size_t size) noexcept
+{
+    return size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+}
+
 bool StoredText::isValidUtf8 (const char* text, std::size_t size) noexcept
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);

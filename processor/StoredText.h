@@ -23,6 +23,10 @@ namespace StoredText
         sequence (at the end either), no overlong forms, surrogates or values above U+10FFFF. */
     bool isValidUtf8 (const char* text, std::size_t size) noexcept;
 
+    /** 3 when the text starts with UTF-8's byte-order mark, which a text editor may put in
+        front and our formats never hold, else 0. */
+    std::size_t byteOrderMarkLength (const char* text, std::size_t size) noexcept;
+
     enum class Verdict
     {
         accepted,   ///< plainly of the format: safe to hand to the framework's parser
