@@ -9,16 +9,13 @@ namespace
 {
     constexpr float sqrtTwo = 1.41421354f;
 
-    /** How many of the n designs would put a pole on or outside the unit circle (isStable). */
+    /** How many of the n designs would put a pole on or outside the unit circle. */
     int countUnstable (const float* a1, const float* a2, int n) noexcept
     {
         int unstable = 0;
 
         for (int i = 0; i < n; ++i)
-        {
-            const double d1 = a1[i], d2 = a2[i];
-            unstable += ! ((d2 < 1.0) & (d2 > -1.0) & (1.0 + d1 + d2 > 0.0) & (1.0 - d1 + d2 > 0.0));
-        }
+            unstable += ! BiquadFilter::isStable (a1[i], a2[i]);
 
         return unstable;
     }
@@ -94,7 +91,7 @@ void BiquadFilter::designLowPasses (const float* cutoffs, float* b0s, float* a1s
     // makes them.
     for (int i = 0; i < n; ++i)
     {
-        if (countUnstable (a1s + i, a2s + i, 1) == 0)
+        if (BiquadFilter::isStable (a1s[i], a2s[i]))
             continue;
 
         auto filter = *this;

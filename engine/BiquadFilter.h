@@ -62,12 +62,14 @@ public:
     */
     void updateCoefficients() noexcept;
 
-    /** True when the feedback coefficients put both poles strictly inside the unit circle. */
-    bool isStable() const noexcept
+    /** True when the feedback coefficients a1 and a2 put both poles strictly inside the unit
+        circle. */
+    static bool isStable (float a1, float a2) noexcept
     {
         // Each sum of floats is exact in double, so the test itself cannot round the wrong way.
+        // The conditions are joined without branches, so loops over many designs vectorise.
         const double d1 = a1, d2 = a2;
-        return d2 < 1.0 && d2 > -1.0 && 1.0 + d1 + d2 > 0.0 && 1.0 - d1 + d2 > 0.0;
+        return (d2 < 1.0) & (d2 > -1.0) & (1.0 + d1 + d2 > 0.0) & (1.0 - d1 + d2 > 0.0);
     }
 
     /** One set of the five coefficients. */
@@ -75,9 +77,6 @@ public:
     {
         float b0, b1, b2, a1, a2;
     };
-
-    /** The coefficients in force. */
-    Design getDesign() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
     /** Puts a set of coefficients in force, as if it had been designed here; the settings and
         the history stay. */
@@ -207,7 +206,7 @@ inline void BiquadFilter::updateCoefficients() noexcept
     else
         setDesign (designSection (type, k, q));
 
-    if (! isStable())
+    if (! isStable (a1, a2))
         updateCoefficientsStably();
 }
 
