@@ -314,10 +314,8 @@ DrumVoice::SampleRenderer DrumVoice::chooseSampleRenderer() const
           { &DrumVoice::renderSamples<5, true, false>, &DrumVoice::renderSamples<5, true, true> } },
     };
 
-    // The parameter model only yields modes 0 to 5; the limit keeps a stray value from indexing
-    // outside the table.
-    const int modeIndex = mode < 0 ? 0 : (mode > 5 ? 5 : mode);
-    return renderers[modeIndex][lfoTriangle ? 1 : 0][ampEnv.soft ? 0 : 1];
+    const auto choice = rendererChoice();
+    return renderers[choice.mode][choice.triangleLfo][choice.clickLayer];
 }
 
 DrumVoice::CallSettings DrumVoice::callSettings() const noexcept
@@ -650,7 +648,6 @@ template void DrumVoice::sourcePass<0> (SourceState&, VoicePiece&, int) noexcept
 template void DrumVoice::sourcePass<1> (SourceState&, VoicePiece&, int) noexcept;
 template void DrumVoice::sourcePass<2> (SourceState&, VoicePiece&, int) noexcept;
 template void DrumVoice::sourcePass<3> (SourceState&, VoicePiece&, int) noexcept;
-template void DrumVoice::sourcePass<4> (SourceState&, VoicePiece&, int) noexcept;
 template void DrumVoice::sourcePass<5> (SourceState&, VoicePiece&, int) noexcept;
 
 template void DrumVoice::layerAndDesignPass<0, false> (VoicePiece&, int) const noexcept;

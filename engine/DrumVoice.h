@@ -191,4 +191,21 @@ private:
 
     using SampleRenderer = void (DrumVoice::*) (float*, int);
     SampleRenderer chooseSampleRenderer() const;
+
+    /** Which loop renders this voice, by mode, LFO shape and click switch, as indices into a
+        table of loops [6][2][2]. The parameter model only yields modes 0 to 5; the limit keeps a
+        stray value from indexing outside the table. */
+    struct RendererChoice
+    {
+        int mode, triangleLfo, clickLayer;
+        bool operator== (const RendererChoice& other) const noexcept
+        {
+            return mode == other.mode && triangleLfo == other.triangleLfo && clickLayer == other.clickLayer;
+        }
+    };
+
+    RendererChoice rendererChoice() const noexcept
+    {
+        return { mode < 0 ? 0 : (mode > 5 ? 5 : mode), lfoTriangle ? 1 : 0, ampEnv.soft ? 0 : 1 };
+    }
 };

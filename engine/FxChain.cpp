@@ -53,9 +53,9 @@ void FxChain::processBlock (const float* in, float* out, int n) noexcept
 {
     // Without the folder and the distortion every stage is cheap, and running all of them in one
     // loop lets the three filters' recursions overlap instead of waiting for each other.
-    if (! (fold > 0.0f) && ! (distort > 0.0f))
+    if (! folds() && ! distorts())
     {
-        if (reduxRatio < 1.0f)
+        if (reduces())
             processFiltersAndReduction<true> (in, out, n);
         else
             processFiltersAndReduction<false> (in, out, n);
@@ -70,7 +70,7 @@ void FxChain::processBlock (const float* in, float* out, int n) noexcept
 
     if (const float amount = fold; amount > 0.0f)
     {
-        const float g = 15.0f * (amount * amount) + 0.5f;
+        const float g = foldDrive (amount);
 
         for (int i = 0; i < n; ++i)
             scratch[i] = std::sin (scratch[i] * g);
@@ -78,7 +78,7 @@ void FxChain::processBlock (const float* in, float* out, int n) noexcept
 
     if (const float amount = distort; amount > 0.0f)
     {
-        const float k = 15.0f * (amount * amount) + 1.0f;
+        const float k = distortDrive (amount);
 
         for (int i = 0; i < n; ++i)
             scratch[i] = std::tanh (k * scratch[i]);

@@ -34,6 +34,17 @@ public:
     /** Runs the chain over n samples from in to out; in and out may be the same array. */
     void process (const float* in, float* out, int n) noexcept;
 
+    /** Whether the folder, the distortion and the rate reduction are switched on. */
+    bool folds() const noexcept { return fold > 0.0f; }
+    bool distorts() const noexcept { return distort > 0.0f; }
+    bool reduces() const noexcept { return reduxRatio < 1.0f; }
+
+    /** The gain in front of the folder's sine for a fold amount. */
+    static float foldDrive (float amount) noexcept { return 15.0f * (amount * amount) + 0.5f; }
+
+    /** The gain in front of the distortion's tanh for a distort amount. */
+    static float distortDrive (float amount) noexcept { return 15.0f * (amount * amount) + 1.0f; }
+
     int sampleRate = 48000;
     BiquadFilter hiPass;
     BiquadFilter lowShelf;

@@ -284,11 +284,6 @@ QUORVELLE_AVX2_TARGET __m128 harmonicSumAvx2 (__m128 angle, __m128 hz, __m128 ha
 
     return _mm256_cvtpd_ps (sum);
 }
-#else
-__m128 harmonicSumAvx2 (__m128 angle, __m128 hz, __m128 halfRate) noexcept
-{
-    return harmonicSumBaseline (angle, hz, halfRate);
-}
 #endif
 
 } // namespace
@@ -628,20 +623,29 @@ struct VoiceQuad::Passes
         __m128 foldDrive, distortDrive, ratio, phase, held;
     };
 
-    static Effects startEffects (Voices voices) noexcept
+    /** The effects chains' filters of the four voices. */
+    struct EffectFilters
     {
+        explicit EffectFilters (Voices voices) noexcept
+        {
+            pointersTo (voices, hiPasses, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.hiPass; });
+            pointersTo (voices, lowShelves, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.lowShelf; });
+            pointersTo (voices, highShelves, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.highShelf; });
+        }
+
         BiquadFilter* hiPasses[lanes];
         BiquadFilter* lowShelves[lanes];
         BiquadFilter* highShelves[lanes];
-        pointersTo (voices, hiPasses, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.hiPass; });
-        pointersTo (voices, lowShelves, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.lowShelf; });
-        pointersTo (voices, highShelves, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.highShelf; });
+    };
 
+    static Effects startEffects (Voices voices) noexcept
+    {
+        const EffectFilters filters (voices);
         const auto& first = voices[0]->fx;
-        return { BiquadLanes::from (hiPasses), BiquadLanes::from (lowShelves), BiquadLanes::from (highShelves),
-                 first.fold > 0.0f, first.distort > 0.0f, first.reduxRatio < 1.0f,
-                 gather ([&] (int v) { const float amount = voices[v]->fx.fold; return 15.0f * (amount * amount) + 0.5f; }),
-                 gather ([&] (int v) { const float amount = voices[v]->fx.distort; return 15.0f * (amount * amount) + 1.0f; }),
+        return { BiquadLanes::from (filters.hiPasses), BiquadLanes::from (filters.lowShelves), BiquadLanes::from (filters.highShelves),
+                 first.folds(), first.distorts(), first.reduces(),
+                 gather ([&] (int v) { return FxChain::foldDrive (voices[v]->fx.fold); }),
+                 gather ([&] (int v) { return FxChain::distortDrive (voices[v]->fx.distort); }),
                  gather ([&] (int v) { return voices[v]->fx.reduxRatio; }),
                  gather ([&] (int v) { return voices[v]->fx.reduxPhase; }),
                  gather ([&] (int v) { return voices[v]->fx.reduxHeld; }) };
@@ -649,15 +653,10 @@ struct VoiceQuad::Passes
 
     static void finishEffects (Voices voices, const Effects& effects) noexcept
     {
-        BiquadFilter* hiPasses[lanes];
-        BiquadFilter* lowShelves[lanes];
-        BiquadFilter* highShelves[lanes];
-        pointersTo (voices, hiPasses, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.hiPass; });
-        pointersTo (voices, lowShelves, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.lowShelf; });
-        pointersTo (voices, highShelves, [] (DrumVoice& voice) -> BiquadFilter& { return voice.fx.highShelf; });
-        effects.hiPass.storeStateTo (hiPasses);
-        effects.lowShelf.storeStateTo (lowShelves);
-        effects.highShelf.storeStateTo (highShelves);
+        const EffectFilters filters (voices);
+        effects.hiPass.storeStateTo (filters.hiPasses);
+        effects.lowShelf.storeStateTo (filters.lowShelves);
+        effects.highShelf.storeStateTo (filters.highShelves);
 
         for (int v = 0; v < lanes; ++v)
         {
@@ -719,16 +718,25 @@ struct VoiceQuad::Passes
         int size[lanes], writeL[lanes], writeR[lanes], delayL[lanes], delayR[lanes];
     };
 
-    static Delay startDelay (Voices voices) noexcept
+    /** The delay lines' low-passes of the four voices. */
+    struct DelayFilters
     {
+        explicit DelayFilters (Voices voices) noexcept
+        {
+            pointersTo (voices, lowPassesL, [] (DrumVoice& voice) -> BiquadFilter& { return voice.delay.lowPassL; });
+            pointersTo (voices, lowPassesR, [] (DrumVoice& voice) -> BiquadFilter& { return voice.delay.lowPassR; });
+        }
+
         BiquadFilter* lowPassesL[lanes];
         BiquadFilter* lowPassesR[lanes];
-        pointersTo (voices, lowPassesL, [] (DrumVoice& voice) -> BiquadFilter& { return voice.delay.lowPassL; });
-        pointersTo (voices, lowPassesR, [] (DrumVoice& voice) -> BiquadFilter& { return voice.delay.lowPassR; });
+    };
 
+    static Delay startDelay (Voices voices) noexcept
+    {
+        const DelayFilters filters (voices);
         Delay d;
-        d.lowPassL = BiquadLanes::from (lowPassesL);
-        d.lowPassR = BiquadLanes::from (lowPassesR);
+        d.lowPassL = BiquadLanes::from (filters.lowPassesL);
+        d.lowPassR = BiquadLanes::from (filters.lowPassesR);
         d.gain = gather ([&] (int v) { return voices[v]->outputGain; });
         d.gainL = gather ([&] (int v) { return voices[v]->delay.feedbackGainL; });
         d.gainR = gather ([&] (int v) { return voices[v]->delay.feedbackGainR; });
@@ -751,12 +759,9 @@ struct VoiceQuad::Passes
 
     static void finishDelay (Voices voices, const Delay& d) noexcept
     {
-        BiquadFilter* lowPassesL[lanes];
-        BiquadFilter* lowPassesR[lanes];
-        pointersTo (voices, lowPassesL, [] (DrumVoice& voice) -> BiquadFilter& { return voice.delay.lowPassL; });
-        pointersTo (voices, lowPassesR, [] (DrumVoice& voice) -> BiquadFilter& { return voice.delay.lowPassR; });
-        d.lowPassL.storeStateTo (lowPassesL);
-        d.lowPassR.storeStateTo (lowPassesR);
+        const DelayFilters filters (voices);
+        d.lowPassL.storeStateTo (filters.lowPassesL);
+        d.lowPassR.storeStateTo (filters.lowPassesR);
 
         for (int v = 0; v < lanes; ++v)
         {
@@ -857,7 +862,11 @@ struct VoiceQuad::Passes
 
         const __m128d oneDouble = _mm_set1_pd (1.0);
         alignas (16) float outputs[VoicePiece::size][lanes];
+       #if QUORVELLE_HAS_AVX2_PATH
         const auto harmonicSum = InstructionSet::avx2Active() ? &harmonicSumAvx2 : &harmonicSumBaseline;
+       #else
+        const auto harmonicSum = &harmonicSumBaseline;
+       #endif
 
         for (int i = 0; i < length; ++i)
         {
@@ -981,16 +990,14 @@ struct VoiceQuad::Passes
 bool VoiceQuad::canRenderTogether (DrumVoice* const (&voices)[numVoices]) noexcept
 {
    #if QUORVELLE_HAS_SSE2
-    const auto modeIndex = [] (const DrumVoice& voice) { return voice.mode < 0 ? 0 : (voice.mode > 5 ? 5 : voice.mode); };
     const auto& first = *voices[0];
 
     for (const auto* voice : voices)
     {
-        if (modeIndex (*voice) != modeIndex (first) || voice->lfoTriangle != first.lfoTriangle
-            || voice->ampEnv.soft != first.ampEnv.soft
-            || (voice->fx.fold > 0.0f) != (first.fx.fold > 0.0f)
-            || (voice->fx.distort > 0.0f) != (first.fx.distort > 0.0f)
-            || (voice->fx.reduxRatio < 1.0f) != (first.fx.reduxRatio < 1.0f))
+        if (! (voice->rendererChoice() == first.rendererChoice())
+            || voice->fx.folds() != first.fx.folds()
+            || voice->fx.distorts() != first.fx.distorts()
+            || voice->fx.reduces() != first.fx.reduces())
             return false;
     }
 
@@ -1026,9 +1033,8 @@ void VoiceQuad::render (DrumVoice* const (&voices)[numVoices], float* const (&le
           { &Passes::render<5, true, false>, &Passes::render<5, true, true> } },
     };
 
-    const auto& first = *voices[0];
-    const int modeIndex = first.mode < 0 ? 0 : (first.mode > 5 ? 5 : first.mode);
-    renderers[modeIndex][first.lfoTriangle ? 1 : 0][first.ampEnv.soft ? 0 : 1] (voices, lefts, rights, count);
+    const auto choice = voices[0]->rendererChoice();
+    renderers[choice.mode][choice.triangleLfo][choice.clickLayer] (voices, lefts, rights, count);
    #else
     (void) voices;
     (void) lefts;
