@@ -2,10 +2,10 @@
 #include "engine/InstructionSet.h"
 #include "engine/ParameterModel.h"
 
+#include "../InstructionSetChoice.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #if defined(__SSE__) || defined(_M_X64)
@@ -14,12 +14,9 @@
 
 namespace
 {
-// QUORVELLE_INSTRUCTION_SET=baseline keeps the engine to its baseline loops, to compare them.
 const bool instructionSetChosen = []
 {
-    if (const char* chosen = std::getenv ("QUORVELLE_INSTRUCTION_SET"); chosen != nullptr && std::strcmp (chosen, "baseline") == 0)
-        InstructionSet::limitTo (InstructionSet::baseline);
-
+    applyInstructionSetChoice();
     return true;
 }();
 

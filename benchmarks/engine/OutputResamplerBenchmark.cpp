@@ -18,6 +18,7 @@ void resampleBlock (benchmark::State& state)
 {
     const auto requested = (InstructionSet::Level) state.range (0);
     const double ratio = 192000.0 / (double) state.range (1);
+    const auto previous = InstructionSet::avx2Active() ? InstructionSet::avx2 : InstructionSet::baseline;
     InstructionSet::limitTo (requested);
     state.SetLabel (InstructionSet::avx2Active() ? "avx2" : "baseline");
 
@@ -40,7 +41,7 @@ void resampleBlock (benchmark::State& state)
         benchmark::DoNotOptimize (hostRight.data());
     }
 
-    InstructionSet::limitTo (InstructionSet::avx2);
+    InstructionSet::limitTo (previous);
     state.counters["realtime"] = benchmark::Counter (hostBlock / (double) state.range (1),
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }

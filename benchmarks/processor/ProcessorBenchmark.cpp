@@ -7,10 +7,11 @@
 #include "processor/ParameterIndices.h"
 #include "processor/QuorvelleAudioProcessor.h"
 
+#include "../InstructionSetChoice.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -65,9 +66,7 @@ BENCHMARK (processBlockBenchmark)
 
 int main (int argc, char** argv)
 {
-    // QUORVELLE_INSTRUCTION_SET=baseline keeps the engine to its baseline loops, to compare them.
-    if (const char* chosen = std::getenv ("QUORVELLE_INSTRUCTION_SET"); chosen != nullptr && std::strcmp (chosen, "baseline") == 0)
-        InstructionSet::limitTo (InstructionSet::baseline);
+    applyInstructionSetChoice();
 
     // Whatever a processor writes to the user's folders goes to a throw-away one.
     const auto home = std::filesystem::temp_directory_path() / ("quorvelle-benchmark-" + std::to_string (std::random_device()()));

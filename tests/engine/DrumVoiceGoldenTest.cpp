@@ -168,12 +168,6 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
 
     std::string report;
 
-    // Every instruction set the processor offers renders the same bits.
-    std::vector<InstructionSet::Level> levels { InstructionSet::baseline };
-
-    if (InstructionSet::supported() >= InstructionSet::avx2)
-        levels.push_back (InstructionSet::avx2);
-
     for (const auto& c : cases)
     {
         const auto seed = 1000u * (unsigned) c.mode + (unsigned) c.variation;
@@ -184,18 +178,21 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
         const auto expected = c.gccHash;
 #endif
 
-        for (const auto level : levels)
+        // Every instruction set the processor offers renders the same bits.
+        for (const auto level : levelsToTest())
         {
-            InstructionSet::limitTo (level);
-            const auto hash = renderScenario (c.mode, c.variation, seed);
-            InstructionSet::limitTo (InstructionSet::supported());
+            const auto hash = [&]
+            {
+                const ScopedInstructionSet limited (level);
+                return renderScenario (c.mode, c.variation, seed);
+            }();
 
             if (recorded)
                 EXPECT_EQ (toHex (hash), toHex (expected)) << "mode " << c.mode << ", variation " << (int) c.variation
-                                                           << (level == InstructionSet::baseline ? ", baseline" : ", AVX2");
+                                                           << ", " << levelName (level);
             else
                 report += "mode " + std::to_string (c.mode) + ", variation " + std::to_string ((int) c.variation)
-                          + (level == InstructionSet::baseline ? ", baseline: " : ", AVX2: ") + toHex (hash) + "\n";
+                          + ", " + levelName (level) + ": " + toHex (hash) + "\n";
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/InstructionSet.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -83,4 +85,34 @@ struct ScenarioRandom
 inline double modeValue (int modeNumber)
 {
     return (modeNumber + 0.5) / 5.999;
+}
+
+/** Limits the engine to an instruction set level for its lifetime, then restores the one before,
+    also when a failed assertion leaves the test early. */
+class ScopedInstructionSet
+{
+public:
+    explicit ScopedInstructionSet (InstructionSet::Level level) { InstructionSet::limitTo (level); }
+    ~ScopedInstructionSet() { InstructionSet::limitTo (previous); }
+
+    ScopedInstructionSet (const ScopedInstructionSet&) = delete;
+    ScopedInstructionSet& operator= (const ScopedInstructionSet&) = delete;
+
+private:
+    const InstructionSet::Level previous = InstructionSet::avx2Active() ? InstructionSet::avx2
+                                                                        : InstructionSet::baseline;
+};
+
+/** The levels this processor can run the engine at: the baseline and, where supported, AVX2. */
+inline std::vector<InstructionSet::Level> levelsToTest()
+{
+    if (InstructionSet::supported() >= InstructionSet::avx2)
+        return { InstructionSet::avx2, InstructionSet::baseline };
+
+    return { InstructionSet::baseline };
+}
+
+inline const char* levelName (InstructionSet::Level level)
+{
+    return level == InstructionSet::avx2 ? "AVX2" : "baseline";
 }

@@ -501,31 +501,6 @@ void playAlongside (const LongRun& run, OutputResampler& resampler, DirectResamp
         hostSamples.insert (hostSamples.end(), block.begin(), block.end());
     }
 }
-/** Limits the engine to an instruction set level for its lifetime, then restores the one before. */
-class ScopedInstructionSet
-{
-public:
-    explicit ScopedInstructionSet (InstructionSet::Level level) { InstructionSet::limitTo (level); }
-    ~ScopedInstructionSet() { InstructionSet::limitTo (previous); }
-
-private:
-    const InstructionSet::Level previous = InstructionSet::avx2Active() ? InstructionSet::avx2
-                                                                        : InstructionSet::baseline;
-};
-
-/** The levels this processor can run the filter at: the baseline and, where supported, AVX2. */
-std::vector<InstructionSet::Level> levelsToTest()
-{
-    if (InstructionSet::supported() >= InstructionSet::avx2)
-        return { InstructionSet::avx2, InstructionSet::baseline };
-
-    return { InstructionSet::baseline };
-}
-
-const char* levelName (InstructionSet::Level level)
-{
-    return level == InstructionSet::avx2 ? "AVX2" : "baseline";
-}
 } // namespace
 
 TEST (OutputResamplerTest, LongRunsAtEveryRatioMatchTheDirectFormulaBitForBit)

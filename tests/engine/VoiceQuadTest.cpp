@@ -72,7 +72,7 @@ TEST (VoiceQuad, RendersEachVoiceBitForBitAsItRendersAlone)
         if (seed % 8 == 1)
             setEverywhere (38, 0.3); // rate reduction on
 
-        InstructionSet::limitTo ((seed / 2) % 2 == 0 ? InstructionSet::baseline : InstructionSet::supported());
+        const ScopedInstructionSet limited ((seed / 2) % 2 == 0 ? InstructionSet::baseline : InstructionSet::supported());
 
         float outputs[2][VoiceQuad::numVoices][2][DrumVoice::maxRenderSamples];
         int rendered = 0;
@@ -139,8 +139,6 @@ TEST (VoiceQuad, RendersEachVoiceBitForBitAsItRendersAlone)
 
             rendered += count;
         }
-
-        InstructionSet::limitTo (InstructionSet::supported());
     }
 }
 
