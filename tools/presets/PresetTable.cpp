@@ -1,5 +1,7 @@
 #include "PresetTable.h"
 
+#include "processor/PresetFiles.h"
+
 namespace
 {
     int parameterIndexOf (const juce::String& id)
@@ -16,16 +18,6 @@ namespace
     float modeValueOf (juce::juce_wchar letter)
     {
         return (float) (letter - 'A') / 5.0f;
-    }
-
-    /** True when text can name a file or folder on Linux and Windows alike. */
-    bool isPortableFileName (const juce::String& text)
-    {
-        for (auto character : text)
-            if (character < 0x20 || juce::String ("<>:\"/\\|?*").containsChar (character))
-                return false;
-
-        return text.isNotEmpty() && ! text.endsWithChar ('.') && ! text.endsWithChar (' ');
     }
 
     /** Applies "ID=value ..." to values; the first problem, or an empty text. */
@@ -101,10 +93,6 @@ PresetTable parsePresetTable (const juce::String& text)
         if (line.startsWithChar ('[') && line.endsWithChar (']'))
         {
             category = line.substring (1, line.length() - 1).trim();
-
-            if (! isPortableFileName (category))
-                return fail ("\"" + category + "\" cannot name a folder");
-
             continue;
         }
 
@@ -125,8 +113,10 @@ PresetTable parsePresetTable (const juce::String& text)
         if (category.isEmpty())
             return fail ("a preset before the first [Category]");
 
-        if (! isPortableFileName (name))
-            return fail ("\"" + name + "\" cannot name a file");
+        // The plug-in's own rule for saving presets, so the library holds nothing a user could
+        // not have saved.
+        if (const auto problem = findPresetSaveProblem (category, name); problem.isNotEmpty())
+            return fail (problem);
 
         for (const auto& preset : table.presets)
             if (preset.category == category && preset.name == name)

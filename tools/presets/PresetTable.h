@@ -30,7 +30,7 @@ struct PresetTable
     first category) gives the values every preset starts from, over the parameters' defaults.
     Values are normalised (0 to 1); Mode also takes the letters A to F. A value given for an
     unknown parameter, a value outside 0 to 1, a preset outside a category, a name used twice in
-    one category or a name that Linux or Windows cannot give a file is an error, reported with
-    its line number.
+    one category or a category and name that the plug-in would refuse to save a preset under
+    (findPresetSaveProblem) is an error, reported with its line number.
 */
 PresetTable parsePresetTable (const juce::String& text);

@@ -41,9 +41,10 @@ TEST (PresetTable, RefusesWhatCouldNotMakeAPresetFileWithTheLineNumber)
         { "[Kicks]\nA Tune=0.5", "line 2: expected" },
         { "A: Tune=0.5", "line 1: a preset before the first [Category]" },
         { "[Kicks]\nA: Tune=0.5\nA: Tune=0.6", "line 3: \"A\" twice" },
-        { "[Kicks/Hard]", "line 1: \"Kicks/Hard\" cannot name a folder" },
-        { "[Kicks]\nWhat?: Tune=0.5", "line 2: \"What?\" cannot name a file" },
-        { "[Kicks]\nDots...: Tune=0.5", "cannot name a file" },
+        { "[Kicks/Hard]\nA: Tune=0.5", "line 2: The category's name cannot hold" },
+        { "[Kicks]\nWhat?: Tune=0.5", "line 2: The name cannot hold" },
+        { "[Kicks]\nDots...: Tune=0.5", "line 2: The name cannot end with a dot" },
+        { "[Kicks]\nCON: Tune=0.5", "line 2: The name is a device name" },
     };
 
     for (const auto& [text, error] : cases)
