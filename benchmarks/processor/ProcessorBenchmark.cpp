@@ -8,13 +8,10 @@
 #include "processor/QuorvelleAudioProcessor.h"
 
 #include "../InstructionSetChoice.h"
+#include "tools/common/ThrowawayHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
 
 namespace
 {
@@ -69,22 +66,10 @@ int main (int argc, char** argv)
     applyInstructionSetChoice();
 
     // Whatever a processor writes to the user's folders goes to a throw-away one.
-    const auto home = std::filesystem::temp_directory_path() / ("quorvelle-benchmark-" + std::to_string (std::random_device()()));
-    std::filesystem::create_directories (home);
-   #if defined (_WIN32)
-    _putenv_s ("APPDATA", home.string().c_str());
-   #else
-    setenv ("HOME", home.string().c_str(), 1);
-   #endif
-
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
+    const ThrowawayHome home ("quorvelle-benchmark-");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -10,10 +10,11 @@
 
 #include "HostCheck.h"
 
+#include "tools/common/ThrowawayHome.h"
+
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <random>
+#include <optional>
 #include <string>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -39,29 +40,6 @@ namespace
    #else
     void installXErrorHandler() {}
    #endif
-
-    /** A new empty folder in the system's temporary folder. */
-    std::filesystem::path makeFreshFolder()
-    {
-        std::random_device random;
-
-        for (;;)
-        {
-            const auto candidate = std::filesystem::temp_directory_path() / ("quorvelle-host-" + std::to_string (random()));
-
-            if (std::filesystem::create_directory (candidate))
-                return candidate;
-        }
-    }
-
-    void pointHomeAt (const std::filesystem::path& folder)
-    {
-       #if JUCE_WINDOWS
-        _putenv_s ("APPDATA", folder.string().c_str());
-       #else
-        setenv ("HOME", folder.string().c_str(), 1);
-       #endif
-    }
 
     /** Runs the checks named in wanted (all when it is empty) on the bundle; counts the checks
         that passed and failed. */
@@ -110,10 +88,10 @@ int main (int argc, char* argv[])
     for (int i = firstArgument + 1; i < argc; ++i)
         wanted.add (argv[i]);
 
-    const auto home = keepHome ? std::filesystem::path() : makeFreshFolder();
+    std::optional<ThrowawayHome> home;
 
     if (! keepHome)
-        pointHomeAt (home);
+        home.emplace ("quorvelle-host-");
 
     installXErrorHandler();
 
@@ -122,11 +100,6 @@ int main (int argc, char* argv[])
         const juce::ScopedJuceInitialiser_GUI juce;
         runChecks (bundle, wanted, passed, failed);
     }
-
-    std::error_code ignored;
-
-    if (! keepHome)
-        std::filesystem::remove_all (home, ignored);
 
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 && passed > 0 ? 0 : 1;

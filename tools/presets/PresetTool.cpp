@@ -19,40 +19,17 @@
 #include "SoundMeasures.h"
 #include "WavWriter.h"
 
+#include "tools/common/ThrowawayHome.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <random>
 
 namespace
 {
     constexpr double measureRate = 48000.0;
     constexpr int auditionLength = 48000;
-
-    std::filesystem::path makeFreshFolder()
-    {
-        std::random_device random;
-
-        for (;;)
-        {
-            const auto candidate = std::filesystem::temp_directory_path() / ("quorvelle-presets-" + std::to_string (random()));
-
-            if (std::filesystem::create_directory (candidate))
-                return candidate;
-        }
-    }
-
-    void pointHomeAt (const std::filesystem::path& folder)
-    {
-       #if defined (_WIN32)
-        _putenv_s ("APPDATA", folder.string().c_str());
-       #else
-        setenv ("HOME", folder.string().c_str(), 1);
-       #endif
-    }
 
     bool readTable (const juce::File& file, PresetTable& table)
     {
@@ -236,16 +213,7 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    const auto home = makeFreshFolder();
-    pointHomeAt (home);
-
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        result = run (args);
-    }
-
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
-    return result;
+    const ThrowawayHome home ("quorvelle-presets-");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return run (args);
 }
