@@ -13,11 +13,6 @@
 #   QUORVELLE_WINE_PREFIX   the Wine prefix, created once (default: ~/.cache/quorvelle/wine)
 set -euo pipefail
 
-find_wine_binary()
-{
-    command -v "$1" 2>/dev/null || echo "/usr/lib/wine/$1"
-}
-
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export WINEPREFIX="${QUORVELLE_WINE_PREFIX:-$quorvelle_cache_dir/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"

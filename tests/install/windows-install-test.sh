@@ -14,7 +14,7 @@ source_dir="$1"
 installer="$2"
 host="$3"
 
-find_wine_binary() { command -v "$1" 2>/dev/null || echo "/usr/lib/wine/$1"; }
+source "$source_dir/scripts/common.sh"
 wine="$(find_wine_binary wine64)"
 wineserver="$(find_wine_binary wineserver)"
 
@@ -35,6 +35,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 windows_folder() { "$wine" cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r'; }
 unix_path() { "$wine" winepath -u "$1" </dev/null 2>/dev/null | tr -d '\r'; }
+windows_path() { "$wine" winepath -w "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 
 appdata="$(unix_path "$(windows_folder APPDATA)")"
 common_files="$(unix_path "$(windows_folder CommonProgramW6432)")"
@@ -67,7 +68,7 @@ first="$(snapshot "$presets")"
 [ "$(cat "$presets/My Kit/Mine.xml")" = "my own preset" ] || fail "the user's own preset was changed"
 [ "$(cat "$presets/Snares/Noise Snare.xml")" = "my changed snare" ] || fail "the user's changed factory preset was replaced"
 
-"$wine" "$host" --keep-home 'C:\Program Files\Common Files\VST3\Quorvelle.vst3\Contents\x86_64-win\Quorvelle.vst3' \
+"$wine" "$host" --keep-home "$(windows_path "$bundle/Contents/x86_64-win/Quorvelle.vst3")" \
     opensOnInstalledDefaultPreset </dev/null || fail "the test host's check of the installed plug-in"
 
 # The uninstaller hands its work to a copy of itself and returns at once, as on Windows; the
