@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <string>
 
 #if ! JUCE_WINDOWS
  #include <csignal>
@@ -23,6 +24,17 @@ inline juce::StringArray describeEverythingBelow (const juce::File& folder)
 
     entries.sort (false);
     return entries;
+}
+
+/** text count times over: hostile texts are mostly one piece repeated. */
+inline std::string repeated (const std::string& text, int count)
+{
+    std::string result;
+
+    for (int i = 0; i < count; ++i)
+        result += text;
+
+    return result;
 }
 
 /** Makes file a sparse file of size bytes, which takes no room on disk. */
@@ -66,5 +78,11 @@ private:
 inline bool makeFifo (const juce::File& file)
 {
     return mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+/** Makes file a link to /dev/zero; reading it would never end. */
+inline bool makeLinkToDevZero (const juce::File& file)
+{
+    return juce::File ("/dev/zero").createSymbolicLink (file, true);
 }
 #endif

@@ -14,16 +14,6 @@
 
 namespace
 {
-    std::string repeated (const std::string& text, int count)
-    {
-        std::string result;
-
-        for (int i = 0; i < count; ++i)
-            result += text;
-
-        return result;
-    }
-
     std::string presetText (const std::string& decayValue, const std::string& name = "Hostile")
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle><PARAM id=\"Decay\" value=\"" + decayValue
@@ -60,24 +50,13 @@ namespace
 
        #if ! JUCE_WINDOWS
         cases.push_back ({ "a named pipe", {}, makeFifo });
-        cases.push_back ({ "a link to /dev/zero", {},
-                           [] (const juce::File& file) { return juce::File ("/dev/zero").createSymbolicLink (file, true); } });
+        cases.push_back ({ "a link to /dev/zero", {}, makeLinkToDevZero });
        #endif
 
         // Sparse: it takes no room on disk, yet its size once overflowed the block built from it.
         cases.push_back ({ "a file over 4 GB", {},
                            [] (const juce::File& file) { return makeSparseFile (file, (std::uintmax_t (1) << 32) + 9); } });
         return cases;
-    }
-
-    juce::MemoryBlock blockWithBytes (const std::string& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
     }
 
     void putPresetFile (const TemporaryHome& home, const juce::String& relativePath, const Hostile& hostile)

@@ -154,8 +154,7 @@ TEST_F (SettingsTest, AFileThatIsRefusedUnreadCountsAsMissingAndIsWrittenAnew)
 
    #if ! JUCE_WINDOWS
     cases.push_back ({ "a named pipe", makeFifo });
-    cases.push_back ({ "a link to /dev/zero",
-                       [] (const juce::File& file) { return juce::File ("/dev/zero").createSymbolicLink (file, true); } });
+    cases.push_back ({ "a link to /dev/zero", makeLinkToDevZero });
    #endif
 
     for (const auto& c : cases)

@@ -81,7 +81,7 @@ TEST (PresetLoadSave, AFileWithAByteOrderMarkLoads)
 {
     TemporaryHome home;
     const auto text = "\xef\xbb\xbf" + presetXml ("Marked", 0.125f).toStdString();
-    home.writePresetFile ("Kicks/Marked.xml", {}).replaceWithData (text.data(), text.size());
+    home.writePresetFile ("Kicks/Marked.xml", text.data(), text.size());
     QuorvelleAudioProcessor processor;
 
     EXPECT_TRUE (processor.loadPreset ("Kicks", "Marked"));

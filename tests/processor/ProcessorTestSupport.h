@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace ParameterIndex;
 
 /** Sets a parameter as the editor or a host would: from a thread other than the audio thread,
@@ -14,16 +16,22 @@ inline void setParameter (QuorvelleAudioProcessor& processor, int index, float v
     processor.getParameters()[index]->setValueNotifyingHost (value);
 }
 
-/** A state block around xmlText, with the text's length in the length field unless lengthField
-    gives another. */
-inline juce::MemoryBlock blockWithXml (const juce::String& xmlText, int lengthField = -1)
+/** A state block around bytes (any bytes, valid UTF-8 or not), with their length in the length
+    field unless lengthField gives another. */
+inline juce::MemoryBlock blockWithBytes (const std::string& bytes, int lengthField = -1)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
-    out.writeInt (lengthField >= 0 ? lengthField : (int) xmlText.getNumBytesAsUTF8());
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt (lengthField >= 0 ? lengthField : (int) bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+/** A state block around xmlText's UTF-8, as blockWithBytes. */
+inline juce::MemoryBlock blockWithXml (const juce::String& xmlText, int lengthField = -1)
+{
+    return blockWithBytes (xmlText.toStdString(), lengthField);
 }
 
 /** Runs one short host block, in which the audio thread takes over what other threads handed to

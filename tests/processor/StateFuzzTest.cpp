@@ -99,11 +99,9 @@ TEST (StateFuzz, MutatedStateBlocksAndPresetFilesNeverCrashOrLeaveAParameterOutO
           [] (QuorvelleAudioProcessor& processor, const TemporaryHome& home, const juce::MemoryBlock& block)
           {
               // The file holds what a saved preset would: the block without its 8-byte header and
-              // closing zero. An empty file must still exist, so the bytes are appended to one.
-              // Whether it loads depends on the mutation; either way nothing may break.
+              // closing zero. Whether it loads depends on the mutation; either way nothing may break.
               const auto size = block.getSize() > 9 ? block.getSize() - 9 : 0;
-              home.writePresetFile ("Fuzz/Mutant.xml", {})
-                  .appendData (static_cast<const char*> (block.getData()) + std::min<size_t> (8, block.getSize()), size);
+              home.writePresetFile ("Fuzz/Mutant.xml", static_cast<const char*> (block.getData()) + std::min<size_t> (8, block.getSize()), size);
 
               processor.loadPreset ("Fuzz", "Mutant");
           } },

@@ -41,7 +41,7 @@ TEST_F (StoredFilesTest, ReadsOnlyRegularFilesUpToTheBound)
    #if ! JUCE_WINDOWS
     // Neither may make the read wait or run on for ever.
     ASSERT_TRUE (makeFifo (folder.getChildFile ("pipe.xml")));
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("zero.xml"), false));
+    ASSERT_TRUE (makeLinkToDevZero (folder.getChildFile ("zero.xml")));
     cases.push_back ({ "pipe.xml", false });
     cases.push_back ({ "zero.xml", false });
    #endif

@@ -1,3 +1,4 @@
+#include "FileFixtures.h"
 #include "processor/StoredText.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,6 @@ namespace
         }
 
         return "?";
-    }
-
-    std::string repeated (const std::string& text, int count)
-    {
-        std::string result;
-
-        for (int i = 0; i < count; ++i)
-            result += text;
-
-        return result;
     }
 
     std::string nestedElements (int depth)

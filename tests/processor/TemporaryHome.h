@@ -44,6 +44,17 @@ public:
         return file;
     }
 
+    /** writePresetFile with raw bytes, which need not be text; zero bytes give an empty file. */
+    juce::File writePresetFile (const juce::String& relativePath, const void* data, std::size_t size) const
+    {
+        auto file = productFolder().getChildFile ("Presets").getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        file.create();
+        file.appendData (data, size);
+        return file;
+    }
+
     // CTest runs tests in parallel processes: a name that is merely free at this moment could be
     // taken by another process too, so every home gets a name of its own.
     const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
