@@ -21,7 +21,6 @@ void Oscillator::addHarmonic (int k, const float* angles, const double* counts, 
     const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
     const __m128d amplitude = _mm_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
     const __m128d index = _mm_set1_pd ((double) k);
-    const __m128d negativeZero = _mm_set1_pd (-0.0);
 
     for (int i = 0; i < n; i += 4)
     {
@@ -32,16 +31,11 @@ void Oscillator::addHarmonic (int k, const float* angles, const double* counts, 
             const __m128 twoAngles = half == 0 ? harmonicAngles : _mm_movehl_ps (harmonicAngles, harmonicAngles);
             double* const sum = sums + i + 2 * half;
 
-            __m128d term = _mm_mul_pd (amplitude, fastSine (_mm_cvtps_pd (twoAngles)));
-
             if constexpr (someStopped)
-            {
-                // -0.0 leaves a sum, a zero's sign included, exactly as it is.
-                const __m128d below = _mm_cmplt_pd (index, _mm_load_pd (counts + i + 2 * half));
-                term = _mm_or_pd (_mm_and_pd (below, term), _mm_andnot_pd (below, negativeZero));
-            }
-
-            _mm_store_pd (sum, _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (term, _mm_load_pd (sum)))));
+                _mm_store_pd (sum, addHarmonicTerm (_mm_load_pd (sum), amplitude, _mm_cvtps_pd (twoAngles),
+                                                    _mm_cmplt_pd (index, _mm_load_pd (counts + i + 2 * half))));
+            else
+                _mm_store_pd (sum, addHarmonicTerm (_mm_load_pd (sum), amplitude, _mm_cvtps_pd (twoAngles)));
         }
     }
 #else
@@ -60,7 +54,6 @@ QUORVELLE_AVX2_TARGET void Oscillator::addHarmonicAvx2 (int k, const float* angl
     const __m256 h = _mm256_set1_ps ((float) (2 * k + 1));
     const __m256d amplitude = _mm256_set1_pd (oddHarmonicAmplitude[(std::size_t) k]);
     const __m256d index = _mm256_set1_pd ((double) k);
-    const __m256d negativeZero = _mm256_set1_pd (-0.0);
 
     for (int i = 0; i < n; i += 8)
     {
@@ -71,16 +64,11 @@ QUORVELLE_AVX2_TARGET void Oscillator::addHarmonicAvx2 (int k, const float* angl
             const __m128 fourAngles = half == 0 ? _mm256_castps256_ps128 (harmonicAngles) : _mm256_extractf128_ps (harmonicAngles, 1);
             double* const sum = sums + i + 4 * half;
 
-            __m256d term = _mm256_mul_pd (amplitude, fastSine (_mm256_cvtps_pd (fourAngles)));
-
             if constexpr (someStopped)
-            {
-                // -0.0 leaves a sum, a zero's sign included, exactly as it is.
-                const __m256d below = _mm256_cmp_pd (index, _mm256_load_pd (counts + i + 4 * half), _CMP_LT_OQ);
-                term = _mm256_blendv_pd (negativeZero, term, below);
-            }
-
-            _mm256_store_pd (sum, _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (term, _mm256_load_pd (sum)))));
+                _mm256_store_pd (sum, addHarmonicTerm (_mm256_load_pd (sum), amplitude, _mm256_cvtps_pd (fourAngles),
+                                                       _mm256_cmp_pd (index, _mm256_load_pd (counts + i + 4 * half), _CMP_LT_OQ)));
+            else
+                _mm256_store_pd (sum, addHarmonicTerm (_mm256_load_pd (sum), amplitude, _mm256_cvtps_pd (fourAngles)));
         }
     }
 }

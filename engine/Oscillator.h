@@ -102,6 +102,39 @@ private:
     float clampedFrequency (float hz) const noexcept;
 };
 
+#if QUORVELLE_HAS_SSE2
+/** One step of a harmonic sum in two lanes: amplitude * fastSine (angles) added to sums and the
+    result rounded to float, as the sum takes each term in turn. */
+inline __m128d addHarmonicTerm (__m128d sums, __m128d amplitude, __m128d angles) noexcept
+{
+    return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (amplitude, fastSine (angles)), sums)));
+}
+
+/** addHarmonicTerm only in the lanes where counted is set; the others add -0.0, which leaves a
+    sum, a zero's sign included, exactly as it is. */
+inline __m128d addHarmonicTerm (__m128d sums, __m128d amplitude, __m128d angles, __m128d counted) noexcept
+{
+    const __m128d term = _mm_mul_pd (amplitude, fastSine (angles));
+    const __m128d masked = _mm_or_pd (_mm_and_pd (counted, term), _mm_andnot_pd (counted, _mm_set1_pd (-0.0)));
+    return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (masked, sums)));
+}
+#endif
+
+#if QUORVELLE_HAS_AVX2_PATH
+/** addHarmonicTerm in four lanes, with the same bits. Only where InstructionSet::avx2Active(). */
+QUORVELLE_AVX2_TARGET inline __m256d addHarmonicTerm (__m256d sums, __m256d amplitude, __m256d angles) noexcept
+{
+    return _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (_mm256_mul_pd (amplitude, fastSine (angles)), sums)));
+}
+
+/** The masked addHarmonicTerm in four lanes, with the same bits. */
+QUORVELLE_AVX2_TARGET inline __m256d addHarmonicTerm (__m256d sums, __m256d amplitude, __m256d angles, __m256d counted) noexcept
+{
+    const __m256d term = _mm256_blendv_pd (_mm256_set1_pd (-0.0), _mm256_mul_pd (amplitude, fastSine (angles)), counted);
+    return _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (term, sums)));
+}
+#endif
+
 inline float Oscillator::clampedFrequency (float hz) const noexcept
 {
     const double halfRate = (double) sampleRate * 0.5;

@@ -239,8 +239,7 @@ inline void pointersTo (DrumVoice* const (&voices)[lanes], T* (&pointers)[lanes]
 /** Oscillator::harmonicSum for four oscillators, one per lane: the harmonics below half the
     rate at each lane's angle, each term rounded into the float sum in order. A harmonic counts
     where it and every one below it lie below half the rate; the products grow with the harmonic,
-    so testing it alone says the same. A term that does not count adds -0.0, which leaves a sum,
-    a zero's sign included, exactly as it is. */
+    so testing it alone says the same. */
 __m128 harmonicSumBaseline (__m128 angle, __m128 hz, __m128 halfRate) noexcept
 {
     DoubleLanes sum { _mm_setzero_pd(), _mm_setzero_pd() };
@@ -252,14 +251,8 @@ __m128 harmonicSumBaseline (__m128 angle, __m128 hz, __m128 halfRate) noexcept
         const auto radians = toDouble (_mm_mul_ps (h, angle));
         const __m128d amplitude = _mm_set1_pd (Oscillator::oddHarmonicAmplitude[(std::size_t) k]);
 
-        const auto add = [&] (__m128d partial, __m128d x, __m128d counts)
-        {
-            const __m128d term = select (counts, _mm_mul_pd (amplitude, fastSine (x)), _mm_set1_pd (-0.0));
-            return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (term, partial)));
-        };
-
-        sum = { add (sum.low, radians.low, _mm_castps_pd (_mm_unpacklo_ps (below, below))),
-                add (sum.high, radians.high, _mm_castps_pd (_mm_unpackhi_ps (below, below))) };
+        sum = { addHarmonicTerm (sum.low, amplitude, radians.low, _mm_castps_pd (_mm_unpacklo_ps (below, below))),
+                addHarmonicTerm (sum.high, amplitude, radians.high, _mm_castps_pd (_mm_unpackhi_ps (below, below))) };
     }
 
     return toFloat (sum);
@@ -275,11 +268,8 @@ QUORVELLE_AVX2_TARGET __m128 harmonicSumAvx2 (__m128 angle, __m128 hz, __m128 ha
     {
         const __m128 h = _mm_set1_ps ((float) (2 * k + 1));
         const __m256d below = _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm_castps_si128 (_mm_cmpnge_ps (_mm_mul_ps (h, hz), halfRate))));
-        const __m256d term = _mm256_blendv_pd (_mm256_set1_pd (-0.0),
-                                               _mm256_mul_pd (_mm256_set1_pd (Oscillator::oddHarmonicAmplitude[(std::size_t) k]),
-                                                              fastSine (_mm256_cvtps_pd (_mm_mul_ps (h, angle)))),
-                                               below);
-        sum = _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (term, sum)));
+        sum = addHarmonicTerm (sum, _mm256_set1_pd (Oscillator::oddHarmonicAmplitude[(std::size_t) k]),
+                               _mm256_cvtps_pd (_mm_mul_ps (h, angle)), below);
     }
 
     return _mm256_cvtpd_ps (sum);
