@@ -19,6 +19,7 @@ namespace
     constexpr int maxVoiceRenderSamples = 128;
 
     constexpr juce::uint32 stateBlockMagic = 0x21324356; // "VC2!"
+    constexpr int stateBlockHeaderSize = 8; // the magic number, then the text's length; a zero ends the text
     const juce::Identifier presetNameTag { "PresetName" };
 
     // Tags compare ignoring case; XmlElement::hasTagName would too, but it asserts on a
@@ -79,16 +80,16 @@ namespace
         integer, and at most the bytes present after the header. */
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int size)
     {
-        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != stateBlockMagic)
+        if (data == nullptr || size <= stateBlockHeaderSize || juce::ByteOrder::littleEndianInt (data) != stateBlockMagic)
             return {};
 
-        const auto* text = static_cast<const char*> (data) + 8;
+        const auto* text = static_cast<const char*> (data) + stateBlockHeaderSize;
         const auto length = (int) juce::ByteOrder::littleEndianInt (text - 4);
 
         if (length <= 0)
             return {};
 
-        return parseStoredXml (text, (size_t) std::min (size - 8, length));
+        return parseStoredXml (text, (size_t) std::min (size - stateBlockHeaderSize, length));
     }
 
     /** Text between elements has no place in a value tree (the framework asserts on it). */
@@ -275,7 +276,7 @@ juce::MemoryBlock QuorvelleAudioProcessor::createPresetFileData()
 {
     juce::MemoryBlock block;
     getStateInformation (block);
-    return { static_cast<const char*> (block.getData()) + 8, block.getSize() - 9 };
+    return { static_cast<const char*> (block.getData()) + stateBlockHeaderSize, block.getSize() - stateBlockHeaderSize - 1 };
 }
 
 bool QuorvelleAudioProcessor::savePreset (const juce::String& category, const juce::String& name)
