@@ -35,13 +35,10 @@ public:
     /** The product folder inside this temporary home. */
     juce::File productFolder() const      { return juce::File (getProductFolder()); }
 
-    /** Writes a file (creating its folders) below the presets folder. */
+    /** Writes a file of content's UTF-8 (creating its folders) below the presets folder. */
     juce::File writePresetFile (const juce::String& relativePath, const juce::String& content) const
     {
-        auto file = productFolder().getChildFile ("Presets").getChildFile (relativePath);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (content, false, false, nullptr);
-        return file;
+        return writePresetFile (relativePath, content.toRawUTF8(), content.getNumBytesAsUTF8());
     }
 
     /** writePresetFile with raw bytes, which need not be text; zero bytes give an empty file. */
