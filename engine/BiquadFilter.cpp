@@ -115,7 +115,7 @@ void BiquadFilter::reset() noexcept
 }
 
 template <typename Real>
-BiquadFilter::Section<Real> BiquadFilter::designPeakOrShelf (Real k) const noexcept
+BiquadFilter::Coefficients<Real> BiquadFilter::designPeakOrShelf (Real k) const noexcept
 {
     // Peak and shelves: a boost form, and for a cut its exact inverse with the same |gain|: the
     // cut swaps the boost's numerator and denominator. Each polynomial is multiplied by the
@@ -209,8 +209,8 @@ void BiquadFilter::updateCoefficientsStably() noexcept
         a1 = std::nextafter (a1, -2.0f);
 }
 
-template BiquadFilter::Section<float> BiquadFilter::designPeakOrShelf (float) const noexcept;
-template BiquadFilter::Section<double> BiquadFilter::designPeakOrShelf (double) const noexcept;
+template BiquadFilter::Coefficients<float> BiquadFilter::designPeakOrShelf (float) const noexcept;
+template BiquadFilter::Coefficients<double> BiquadFilter::designPeakOrShelf (double) const noexcept;
 
 float BiquadFilter::getMagnitude (float hz) const noexcept
 {

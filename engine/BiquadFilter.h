@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FastMath.h"
+#include "engine/BiquadSection.h"
+#include "engine/FastMath.h"
 
 #include <cmath>
 
@@ -10,9 +11,10 @@
     Owners write `type` and `cutoffHz` directly, use setQ() and setGainDb(), then call
     updateCoefficients(): changing a setting alone does not change the sound. The tangent of the
     design comes from fastTan(), so a swept filter can be redesigned before every sample.
-    Nothing here allocates.
+    Nothing here allocates. The coefficients (b0, b1, b2, a1, a2) and the memory (x1, x2, y1, y2)
+    are the BiquadSection it is, whose recursion it runs.
 */
-class BiquadFilter
+class BiquadFilter : public BiquadSection<float>
 {
 public:
     /** The filter types by the number that owners store in `type`. */
@@ -72,23 +74,6 @@ public:
         return (d2 < 1.0) & (d2 > -1.0) & (1.0 + d1 + d2 > 0.0) & (1.0 - d1 + d2 > 0.0);
     }
 
-    /** One set of the five coefficients. */
-    struct Design
-    {
-        float b0, b1, b2, a1, a2;
-    };
-
-    /** Puts a set of coefficients in force, as if it had been designed here; the settings and
-        the history stay. */
-    void setDesign (const Design& design) noexcept
-    {
-        b0 = design.b0;
-        b1 = design.b1;
-        b2 = design.b2;
-        a1 = design.a1;
-        a2 = design.a2;
-    }
-
     /** For a low-pass swept from sample to sample: the design that updateCoefficients would give
         this filter (its Q and sample rate) with each of n cutoffs, as arrays, b0s, a1s and a2s, with
         b1 = 2 b0 and b2 = b0. The designs of different samples are made side by side. type must be lowPass;
@@ -102,9 +87,6 @@ public:
 
     /** Clears the history; the coefficients stay. */
     void reset() noexcept;
-
-    /** Filters one sample. */
-    float processSample (float x) noexcept;
 
     /** Filters n samples from src into dst; src and dst may be the same array. */
     void process (const float* src, float* dst, int n) noexcept;
@@ -121,10 +103,6 @@ public:
     float invSampleRate = 1.0f / 48000.0f;
     float gainDb = 0.0f;
     float q = 0.707f;
-    float a1 = 0.0f, a2 = 0.0f;
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
-    float x1 = 0.0f, x2 = 0.0f;
-    float y1 = 0.0f, y2 = 0.0f;
     float linearGain = 1.0f;
     int type = lowPass;
     float cutoffHz = 1000.0f;
@@ -147,20 +125,25 @@ private:
 
     /** The five coefficients of a second-order section, in the precision they are designed in. */
     template <typename Real>
-    struct Section
+    struct Coefficients
     {
         Real b0, b1, b2, a1, a2;
-
-        operator Design() const noexcept { return { (float) b0, (float) b1, (float) b2, (float) a1, (float) a2 }; }
     };
+
+    /** Puts a design in force, rounded to float. */
+    template <typename Real>
+    void setDesign (const Coefficients<Real>& design) noexcept
+    {
+        setCoefficients ((float) design.b0, (float) design.b1, (float) design.b2, (float) design.a1, (float) design.a2);
+    }
 
     /** The low-pass, high-pass, band-pass or notch section for the tangent term k and quality q. */
     template <typename Real>
-    static Section<Real> designSection (int type, Real k, Real q) noexcept;
+    static Coefficients<Real> designSection (int type, Real k, Real q) noexcept;
 
     /** The peak or shelf section of `type` for the tangent term k, with the gain and Q set. */
     template <typename Real>
-    Section<Real> designPeakOrShelf (Real k) const noexcept;
+    Coefficients<Real> designPeakOrShelf (Real k) const noexcept;
 
     void updatePeakOrShelfCoefficients (float k) noexcept;
 
@@ -211,13 +194,13 @@ inline void BiquadFilter::updateCoefficients() noexcept
 }
 
 template <typename Real>
-inline BiquadFilter::Section<Real> BiquadFilter::designSection (int type, Real k, Real q) noexcept
+inline BiquadFilter::Coefficients<Real> BiquadFilter::designSection (int type, Real k, Real q) noexcept
 {
     const Real kk = k * k;
     const Real kOverQ = k / q;
     const Real n = Real (1) / (Real (1) + kOverQ + kk);
 
-    Section<Real> s;
+    Coefficients<Real> s;
     s.a1 = Real (2) * (kk - Real (1)) * n;
     s.a2 = (Real (1) - kOverQ + kk) * n;
 
@@ -251,34 +234,13 @@ inline BiquadFilter::Section<Real> BiquadFilter::designSection (int type, Real k
     return s;
 }
 
-inline float BiquadFilter::processSample (float x) noexcept
-{
-    const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-}
-
 inline void BiquadFilter::process (const float* src, float* dst, int n) noexcept
 {
-    // The history lives in locals so the compiler need not assume that writing dst touches it.
-    float in1 = x1, in2 = x2, out1 = y1, out2 = y2;
+    // A working copy, so the compiler need not assume that writing dst touches the memory.
+    BiquadSection<float> section = *this;
 
     for (int i = 0; i < n; ++i)
-    {
-        const float x = src[i];
-        const float y = b0 * x + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
-        in2 = in1;
-        in1 = x;
-        out2 = out1;
-        out1 = y;
-        dst[i] = y;
-    }
+        dst[i] = section.processSample (src[i]);
 
-    x1 = in1;
-    x2 = in2;
-    y1 = out1;
-    y2 = out2;
+    static_cast<BiquadSection<float>&> (*this) = section;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/Lanes.h"
+
 /** An exponential decay from 1 towards 0, with its length given as the time to fall by 60 dB,
     and an optional soft attack that glides the output up to the decaying level.
 
-    A plain record owned by value by the voice and stepped once per sample.
+    A plain record owned by value by the voice and stepped once per sample; the voice's passes
+    step four voices' envelopes side by side as one Group of four lanes.
 */
 class DecayEnvelope
 {
@@ -21,7 +24,40 @@ public:
     void reset() noexcept { value = 0.0f; }
 
     /** Returns the output for this sample, then decays the level for the next one. */
-    float step() noexcept;
+    float step() noexcept { return step (value, out, coeff, soft); }
+
+    /** The step of one envelope (Sample float, Switch bool) or of several side by side (lanes
+        of a vector and their mask): every envelope runs this body. */
+    template <typename Sample, typename Switch>
+    static Sample step (Sample& value, Sample& out, const Sample& coeff, const Switch& soft) noexcept;
+
+    /** The running values of n envelopes side by side, each lane one envelope. */
+    template <int n>
+    struct Group
+    {
+        using Float = typename Lanes<n>::Float;
+
+        Float value, out, coeff;
+        decltype (Float() > Float()) soft;
+
+        /** Gathers the envelopes' running values and settings. */
+        explicit Group (const PerLane<DecayEnvelope*, n>& envelopes) noexcept
+            : value (Lanes<n>::template gather<float> ([&] (int v) { return envelopes[v]->value; })),
+              out (Lanes<n>::template gather<float> ([&] (int v) { return envelopes[v]->out; })),
+              coeff (Lanes<n>::template gather<float> ([&] (int v) { return envelopes[v]->coeff; })),
+              soft (Lanes<n>::template gather<float> ([&] (int v) { return envelopes[v]->soft ? 1.0f : 0.0f; }) > 0.0f)
+        {
+        }
+
+        Float step() noexcept { return DecayEnvelope::step (value, out, coeff, soft); }
+
+        /** Stores each lane's running values back to its envelope. */
+        void storeTo (const PerLane<DecayEnvelope*, n>& envelopes) const noexcept
+        {
+            Lanes<n>::template scatter<float> (value, [&] (int v, float x) { envelopes[v]->value = x; });
+            Lanes<n>::template scatter<float> (out, [&] (int v, float x) { envelopes[v]->out = x; });
+        }
+    };
 
     float value = 0.0f;          // the decaying level, 1 after trigger()
     float out = 0.0f;            // the output, following value (softly when soft)
@@ -34,16 +70,23 @@ private:
     void updateCoefficient() noexcept;
 };
 
-inline float DecayEnvelope::step() noexcept
+template <typename Sample, typename Switch>
+inline Sample DecayEnvelope::step (Sample& value, Sample& out, const Sample& coeff, const Switch& soft) noexcept
 {
-    if (value > out && soft)
-        out = (float) ((double) out * 1.002 + 0.002);
+    const auto attacking = value > out && soft;
+
+    // Mostly nothing is attacking and the output is the level: the attack's arithmetic stays off
+    // the path from one sample to the next.
+    if (anyLane (attacking))
+    {
+        out = select (attacking, narrow (widen (out) * 1.002 + 0.002), value);
+        out = select (out > value, value, out);
+    }
     else
+    {
         out = value;
+    }
 
-    if (out > value)
-        out = value;
-
-    value *= coeff;
+    value = value * coeff;
     return out;
 }

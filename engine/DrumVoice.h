@@ -8,7 +8,6 @@
 #include "engine/ParameterModel.h"
 #include "engine/ResonanceGuard.h"
 #include "engine/StereoDelay.h"
-#include "engine/VoicePiece.h"
 
 #include <atomic>
 
@@ -123,77 +122,8 @@ public:
     /** The LFO output smoothed by a 15 Hz low-pass, -1 to 1; read by the editor's LFO lamp. */
     std::atomic<float> lfoDisplayValue { 0.0f };
 
-private:
-    // Renders four voices side by side through the same passes (for all but the control and
-    // filter passes, and the effects and delay, which it runs in vector lanes of its own).
-    friend class VoiceQuad;
-
-    /** Clears everything that carries signal from one sample to the next: resetState, and also
-        the delay lines and their filters, the LFO smoother, the oscillators' slew, the held
-        sample of the rate reduction and the feedback sample. */
-    void clearAllSignalState();
-
-    /** The sample-and-hold value when it is switched in, else 0. */
-    float activeShValue() const noexcept { return shEnabled ? shValue : 0.0f; }
-
-    /** What a render call takes from the settings, once. */
-    struct CallSettings
-    {
-        float sweepSign, range;
-        double depth, pitchBase, shPitch;
-        float levelScale, intensityBase, lfoToFilter;
-    };
-
-    /** The control pass's running state across the pieces of one call. The caches start outside
-        what their inputs can be, so the first sample computes them all. */
-    struct ControlState
-    {
-        DecayEnvelope sweep, amplitude, clicker;
-        LcgNoise noiseSource;
-        BiquadFilter smoother;
-        double lfoPhase = 0.0, lfoIncrement = 0.0;
-        float lfoOut = 0.0f, lfoSmoothed = 0.0f;
-        float cachedPitch = -1.0f, f0 = 0.0f;
-        float cachedIntensity = -1.0f, brightness = 0.0f;
-    };
-
-    /** The source pass's running state across the pieces of one call. */
-    struct SourceState
-    {
-        float cachedPitchC, frequencyC; // mode C's second pitch, computed when it moves
-        float feedback;                 // mode E's feedback sample
-    };
-
-    void lowerActivityLevel (int count) noexcept;
-    CallSettings callSettings() const noexcept;
-    ControlState startControl() const noexcept;
-    void finishControl (const ControlState& state, int count) noexcept;
-
-    template <bool triangleLfo>
-    static void controlPass (const CallSettings& settings, ControlState& state, VoicePiece& piece, int length) noexcept;
-
-    template <int modeNumber>
-    void sourcePass (SourceState& state, VoicePiece& piece, int length) noexcept;
-
-    template <int modeNumber, bool clickLayer>
-    void layerAndDesignPass (VoicePiece& piece, int length) const noexcept;
-
-    void filterPass (const VoicePiece& piece, float* out, int length) noexcept;
-    void keepLastDesigns (const VoicePiece& piece, int length) noexcept;
-
-    /** The effects chain, the output gain and the delay over the filtered buffer, then the
-        check for a non-finite sample. */
-    void finishRender (float* buffer, float* left, float* right, int count);
-    void silenceIfNotFinite (float* left, float* right, int count);
-
-    template <int modeNumber, bool triangleLfo, bool clickLayer>
-    void renderSamples (float* buffer, int count);
-
-    using SampleRenderer = void (DrumVoice::*) (float*, int);
-    SampleRenderer chooseSampleRenderer() const;
-
-    /** Which loop renders this voice, by mode, LFO shape and click switch, as indices into a
-        table of loops [6][2][2]. The parameter model only yields modes 0 to 5; the limit keeps a
+    /** Which passes render this voice: its mode, LFO shape and click switch, as indices into a
+        table of passes [6][2][2]. The parameter model only yields modes 0 to 5; the limit keeps a
         stray value from indexing outside the table. */
     struct RendererChoice
     {
@@ -208,4 +138,23 @@ private:
     {
         return { mode < 0 ? 0 : (mode > 5 ? 5 : mode), lfoTriangle ? 1 : 0, ampEnv.soft ? 0 : 1 };
     }
+
+private:
+    // The render, written once for this voice alone and for four voices side by side.
+    template <int>
+    friend class VoicePasses;
+
+    /** Clears everything that carries signal from one sample to the next: resetState, and also
+        the delay lines and their filters, the LFO smoother, the oscillators' slew, the held
+        sample of the rate reduction and the feedback sample. */
+    void clearAllSignalState();
+
+    /** The sample-and-hold value when it is switched in, else 0. */
+    float activeShValue() const noexcept { return shEnabled ? shValue : 0.0f; }
+
+    void lowerActivityLevel (int count) noexcept;
+
+    /** Should a rendered sample be infinite or NaN, clears all running state and silences the
+        call's output. */
+    void silenceIfNotFinite (float* left, float* right, int count);
 };

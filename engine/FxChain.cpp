@@ -43,82 +43,11 @@ void FxChain::reset() noexcept
 
 void FxChain::process (const float* in, float* out, int n) noexcept
 {
-    // The voice never passes more than one piece; longer runs are cut up rather than overrun the
-    // scratch buffer, with the same result as separate calls.
-    for (int start = 0; start < n; start += maxBlockSize)
-        processBlock (in + start, out + start, std::min (maxBlockSize, n - start));
-}
+    if (in != out)
+        std::copy (in, in + n, out);
 
-void FxChain::processBlock (const float* in, float* out, int n) noexcept
-{
-    // Without the folder and the distortion every stage is cheap, and running all of them in one
-    // loop lets the three filters' recursions overlap instead of waiting for each other.
-    if (! folds() && ! distorts())
-    {
-        if (reduces())
-            processFiltersAndReduction<true> (in, out, n);
-        else
-            processFiltersAndReduction<false> (in, out, n);
-
-        return;
-    }
-
-    // Each stage reads its amount once, so a change from another thread lands between stages.
-    float scratch[maxBlockSize];
-
-    hiPass.process (in, scratch, n);
-
-    if (const float amount = fold; amount > 0.0f)
-    {
-        const float g = foldDrive (amount);
-
-        for (int i = 0; i < n; ++i)
-            scratch[i] = std::sin (scratch[i] * g);
-    }
-
-    if (const float amount = distort; amount > 0.0f)
-    {
-        const float k = distortDrive (amount);
-
-        for (int i = 0; i < n; ++i)
-            scratch[i] = std::tanh (k * scratch[i]);
-    }
-
-    if (const float ratio = reduxRatio; ratio < 1.0f)
-    {
-        float phase = reduxPhase, held = reduxHeld;
-
-        for (int i = 0; i < n; ++i)
-            scratch[i] = reduce (scratch[i], ratio, phase, held);
-
-        reduxPhase = phase;
-        reduxHeld = held;
-    }
-
-    lowShelf.process (scratch, scratch, n);
-    highShelf.process (scratch, out, n);
-}
-
-template <bool reduction>
-void FxChain::processFiltersAndReduction (const float* in, float* out, int n) noexcept
-{
-    BiquadFilter first = hiPass, second = lowShelf, third = highShelf;
-    const float ratio = reduxRatio;
-    float phase = reduxPhase, held = reduxHeld;
-
-    for (int i = 0; i < n; ++i)
-    {
-        float x = first.processSample (in[i]);
-
-        if constexpr (reduction)
-            x = reduce (x, ratio, phase, held);
-
-        out[i] = third.processSample (second.processSample (x));
-    }
-
-    hiPass = first;
-    lowShelf = second;
-    highShelf = third;
-    reduxPhase = phase;
-    reduxHeld = held;
+    FxChain* const self[1] = { this };
+    Group<1> chain (self);
+    chain.process (out, n);
+    chain.storeTo (self);
 }

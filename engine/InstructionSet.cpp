@@ -1,10 +1,13 @@
 #include "engine/InstructionSet.h"
 
+#if QUORVELLE_HAS_AVX2_PATH
+ #include <xsimd/xsimd.hpp>
+#endif
+
 InstructionSet::Level InstructionSet::supported() noexcept
 {
    #if QUORVELLE_HAS_AVX2_PATH
-    // The compiler's own test also checks that the system saves the wide registers.
-    static const Level level = __builtin_cpu_supports ("avx2") ? avx2 : baseline;
+    static const Level level = xsimd::available_architectures().avx2 ? avx2 : baseline;
     return level;
    #else
     return baseline;

@@ -2,9 +2,10 @@
 
 #include <atomic>
 
-// Where the compiler can build single functions for a wider instruction set than the target's
-// baseline (plain x86-64, SSE2), QUORVELLE_AVX2_TARGET marks such a function; it may be called
-// only when InstructionSet::avx2() says so.
+// Where the compiler can build code for a wider instruction set than the target's baseline
+// (plain x86-64, SSE2), the engine has AVX2 forms: in files built for AVX2 alone
+// (engine/CMakeLists.txt), or as single functions marked QUORVELLE_AVX2_TARGET. Either may run
+// only while InstructionSet::avx2Active() says so.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
  #define QUORVELLE_HAS_AVX2_PATH 1
  #define QUORVELLE_AVX2_TARGET __attribute__ ((target ("avx2")))
@@ -14,12 +15,16 @@
 #endif
 
 /**
-    Chooses, at run time, between the engine's baseline loops and their AVX2 forms.
+    Chooses, at run time, between the engine's baseline forms and their AVX2 forms.
 
-    Every AVX2 loop performs exactly the baseline's operations in the same order for each
-    sample, only more samples side by side (and without fused multiply-add), so both give the
-    same bits; the wider one is merely faster. Tests and benchmarks may limit the engine to the
-    baseline to compare the two.
+    Every AVX2 form is the baseline's body built for wider vectors (without fused multiply-add):
+    each lane performs the same operations in the same order, so both give the same bits and the
+    wider one is merely faster. What the processor supports comes from xsimd's detection, which
+    also checks that the system saves the wide registers.
+
+    The choice is one for the whole process: limitTo changes it for every engine object at once,
+    so tests and benchmarks that limit the engine to the baseline (to compare the two) must put
+    it back when they are done.
 */
 class InstructionSet
 {
@@ -33,10 +38,10 @@ public:
     /** The widest level this processor and system support, found once. */
     static Level supported() noexcept;
 
-    /** True when the AVX2 loops are to be used. Lock-free; any thread. */
+    /** True when the AVX2 forms are to be used. Lock-free; any thread. */
     static bool avx2Active() noexcept { return active().load (std::memory_order_relaxed) >= avx2; }
 
-    /** Uses at most level from now on (never more than is supported). Any thread. */
+    /** Uses at most level from now on (never more than is supported), process-wide. Any thread. */
     static void limitTo (Level level) noexcept;
 
 private:

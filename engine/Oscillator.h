@@ -27,7 +27,8 @@ constexpr std::array<float, 16> makeTriangleHarmonicTable() noexcept
 
     A plain record owned by value by the voice. The voice drives it a sample or a block at a
     time and reads or writes `phase` directly (the LFO advances its own phase without
-    `nextSample`).
+    `nextSample`). Mode E's second oscillator, which hears its own previous sample, runs a
+    sample at a time: for four voices side by side as one Group of four lanes.
 */
 class Oscillator
 {
@@ -68,6 +69,57 @@ public:
         harmonicAmplitude[9], harmonicAmplitude[11], harmonicAmplitude[13], harmonicAmplitude[15]
     };
 
+    /** The sum of the first `harmonics` odd harmonics that lie below halfRate, for a fundamental
+        of hz Hz at its angle in radians: each term in double, the sum rounded to float after
+        each. Float and Double are float and double, or lane types of as many floats and doubles
+        (one oscillator, or the samples or the voices side by side); every oscillator's sum is
+        this body.
+
+        Even harmonics have amplitude 0 and leave the sum exactly as it is, so only the odd ones
+        (h = 2k + 1) count, and only those below half the rate: the products h * hz grow with h,
+        so those are the leading ones. A harmonic at or above it adds -0.0 in its lane, which
+        leaves a sum, a zero's sign included, as it is. A NaN counts as below, as in a sum that
+        stops only at "at or above". */
+    template <typename Float, typename Double>
+    static Float harmonicSum (const Float& angle, const Float& hz, const Float& halfRate, int harmonics) noexcept;
+
+    /** The step of harmonicSum for harmonic 2k + 1: its term added to the sum where it counts,
+        the result rounded to float. Every harmonic sum takes this step for each term in turn. */
+    template <typename Float, typename Double>
+    static Double addHarmonic (int k, const Float& angle, const Float& hz, const Float& halfRate, const Double& sum) noexcept;
+
+    /** n oscillators stepped a sample at a time side by side, each lane one oscillator. */
+    template <int n>
+    struct Group
+    {
+        using Float = typename Lanes<n>::Float;
+        using Double = typename Lanes<n>::Double;
+
+        Double phase;
+        Float increment, frequency, lastOutput, inverseRate, halfRate;
+
+        /** Gathers the oscillators' running state and rates. */
+        explicit Group (const PerLane<Oscillator*, n>& oscillators) noexcept;
+
+        /** As Oscillator::setFrequency, lane by lane. */
+        void setFrequency (const Float& hz) noexcept
+        {
+            frequency = select (hz >= halfRate, halfRate, hz);
+            increment = frequency * inverseRate;
+        }
+
+        /** As Oscillator::nextSample, lane by lane; sumAt (angle) gives the harmonic sums at the
+            lanes' angles for their frequencies. */
+        template <typename SumAt>
+        Float nextSample (SumAt&& sumAt) noexcept
+        {
+            return Oscillator::step (phase, increment, frequency, lastOutput, sumAt);
+        }
+
+        /** Stores each lane's running state back to its oscillator. */
+        void storeTo (const PerLane<Oscillator*, n>& oscillators) const noexcept;
+    };
+
     double phase = 0.0;               // 0 <= phase < 1
     float phaseIncrement = 0.0f;      // cycles per sample
     float sampleRate = 48000.0f;      // Hz
@@ -75,70 +127,71 @@ public:
     float frequency = 100.0f;         // Hz, never above sampleRate / 2
     float lastOutput = 0.0f;          // the slew limit's state
 
+    /** How many odd harmonics of a fundamental of hz Hz lie below halfRate: the leading ones up
+        to the first at or above it. */
+    static int harmonicCount (float hz, float halfRate) noexcept;
+
 private:
-    /** How many odd harmonics of a fundamental of hz Hz lie below half the rate: the leading
-        ones up to the first at or above it. */
-    int harmonicCount (float hz) const noexcept;
+    /** Half the sample rate: exactly a float, as every rate is. */
+    float halfRate() const noexcept { return (float) ((double) sampleRate * 0.5); }
 
-    /** The sum of the odd harmonics of a fundamental of hz Hz below half the rate, at the
-        fundamental's angle w in radians, rounded to float after each term. */
-    float harmonicSum (float w, float hz) const noexcept;
+    /** The step of nextSample for one oscillator or several side by side: the sum at the
+        phase's angle, the phase's advance and the slew limit. Every oscillator runs this body. */
+    template <typename Float, typename Double, typename SumAt>
+    static Float step (Double& phase, const Float& increment, const Float& frequency, Float& lastOutput, SumAt&& sumAt) noexcept
+    {
+        const Float angle = narrow ((phase + phase) * Double (3.141592653589793));
+        const Float sum = sumAt (angle);
 
-    /** Adds harmonic 2k + 1 to the first n sums (n a multiple of four, the arrays 16-byte
-        aligned) at their angles, each sum rounded to float; with someStopped, only to the sums
-        whose count is above k. */
-    template <bool someStopped>
-    static void addHarmonic (int k, const float* angles, const double* counts, double* sums, int n) noexcept;
+        phase = phase + widen (increment);
+        phase = select (phase >= Double (1.0), phase - Double (1.0), phase);
 
-    /** addHarmonic eight samples at a time (n a multiple of eight, the arrays 32-byte aligned),
-        with the same bits. Only where InstructionSet::avx2Active(). */
-    template <bool someStopped>
-    static void addHarmonicAvx2 (int k, const float* angles, const double* counts, double* sums, int n) noexcept;
+        lastOutput = slewed (lastOutput, sum, frequency);
+        return lastOutput;
+    }
 
-    /** sum with its step from the previous output limited to a thousandth of hz. */
-    static float slewed (float previous, float sum, float hz) noexcept;
+    /** sum with its step from the previous output limited to a thousandth of hz. The slew limit
+        tames the jumps that a sudden pitch change would otherwise click with. */
+    template <typename Float>
+    static Float slewed (const Float& previous, const Float& sum, const Float& hz) noexcept
+    {
+        const Float maxStep = narrow (widen (hz) * 0.001);
+        const auto rising = sum > previous;
+        const auto tooFarUp = rising && sum - previous > maxStep;
+        const auto tooFarDown = ! rising && previous - sum > maxStep;
+        return select (tooFarUp, previous + maxStep, select (tooFarDown, previous - maxStep, sum));
+    }
 
     /** hz, or exactly half the rate for anything at or above it. */
     float clampedFrequency (float hz) const noexcept;
 };
 
-#if QUORVELLE_HAS_SSE2
-/** One step of a harmonic sum in two lanes: amplitude * fastSine (angles) added to sums and the
-    result rounded to float, as the sum takes each term in turn. */
-inline __m128d addHarmonicTerm (__m128d sums, __m128d amplitude, __m128d angles) noexcept
+template <typename Float, typename Double>
+inline Double Oscillator::addHarmonic (int k, const Float& angle, const Float& hz, const Float& halfRate, const Double& sum) noexcept
 {
-    return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (amplitude, fastSine (angles)), sums)));
+    using W = Widening<Float, Double>;
+    const Float h ((float) (2 * k + 1));
+    const auto counted = ! (h * hz >= halfRate);
+    const Double term = Double (oddHarmonicAmplitude[(std::size_t) k]) * fastSine (W::widen (h * angle));
+    return W::widen (W::narrow (sum + select (W::mask (counted), term, Double (-0.0))));
 }
 
-/** addHarmonicTerm only in the lanes where counted is set; the others add -0.0, which leaves a
-    sum, a zero's sign included, exactly as it is. */
-inline __m128d addHarmonicTerm (__m128d sums, __m128d amplitude, __m128d angles, __m128d counted) noexcept
+template <typename Float, typename Double>
+inline Float Oscillator::harmonicSum (const Float& angle, const Float& hz, const Float& halfRate, int harmonics) noexcept
 {
-    const __m128d term = _mm_mul_pd (amplitude, fastSine (angles));
-    const __m128d masked = _mm_or_pd (_mm_and_pd (counted, term), _mm_andnot_pd (counted, _mm_set1_pd (-0.0)));
-    return _mm_cvtps_pd (_mm_cvtpd_ps (_mm_add_pd (masked, sums)));
-}
-#endif
+    Double sum (0.0);
 
-#if QUORVELLE_HAS_AVX2_PATH
-/** addHarmonicTerm in four lanes, with the same bits. Only where InstructionSet::avx2Active(). */
-QUORVELLE_AVX2_TARGET inline __m256d addHarmonicTerm (__m256d sums, __m256d amplitude, __m256d angles) noexcept
-{
-    return _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (_mm256_mul_pd (amplitude, fastSine (angles)), sums)));
-}
+    for (int k = 0; k < harmonics; ++k)
+        sum = addHarmonic (k, angle, hz, halfRate, sum);
 
-/** The masked addHarmonicTerm in four lanes, with the same bits. */
-QUORVELLE_AVX2_TARGET inline __m256d addHarmonicTerm (__m256d sums, __m256d amplitude, __m256d angles, __m256d counted) noexcept
-{
-    const __m256d term = _mm256_blendv_pd (_mm256_set1_pd (-0.0), _mm256_mul_pd (amplitude, fastSine (angles)), counted);
-    return _mm256_cvtps_pd (_mm256_cvtpd_ps (_mm256_add_pd (term, sums)));
+    return Widening<Float, Double>::narrow (sum);
 }
-#endif
 
 inline float Oscillator::clampedFrequency (float hz) const noexcept
 {
-    const double halfRate = (double) sampleRate * 0.5;
-    return (double) hz >= halfRate ? (float) halfRate : hz;
+    // Half the rate is exactly a float, so comparing in float is comparing in double.
+    const float half = halfRate();
+    return hz >= half ? half : hz;
 }
 
 inline void Oscillator::setFrequency (float hz) noexcept
@@ -147,21 +200,14 @@ inline void Oscillator::setFrequency (float hz) noexcept
     phaseIncrement = frequency * inverseSampleRate;
 }
 
-inline int Oscillator::harmonicCount (float hz) const noexcept
+inline int Oscillator::harmonicCount (float hz, float halfRate) noexcept
 {
-    // Even harmonics have amplitude 0 and leave the sum exactly as it is, so only the odd ones
-    // (h = 2k + 1) count; the sum stops at the first at or above half the rate. The products
-    // h * hz grow with h, so the harmonics below half the rate are the leading ones, and they
-    // can all be tested at once. Half the rate is a float like the products, so comparing in
-    // float is comparing in double. A NaN counts as below, as in a loop that stops only at
-    // "at or above".
-    const auto halfRate = (float) ((double) sampleRate * 0.5);
-
-#if QUORVELLE_HAS_SSE2
-    const __m128 half = _mm_set1_ps (halfRate);
-    const __m128 fundamental = _mm_set1_ps (hz);
-    const int lower = _mm_movemask_ps (_mm_cmpnge_ps (_mm_mul_ps (_mm_setr_ps (1.0f, 3.0f, 5.0f, 7.0f), fundamental), half));
-    const int upper = _mm_movemask_ps (_mm_cmpnge_ps (_mm_mul_ps (_mm_setr_ps (9.0f, 11.0f, 13.0f, 15.0f), fundamental), half));
+    // The harmonics below half the rate are the leading ones, so they can all be tested at once.
+#if QUORVELLE_HAS_FOUR_LANES
+    using Float = Lanes<4>::Float;
+    const Float half (halfRate), fundamental (hz);
+    const int lower = _mm_movemask_ps (! (Float (_mm_setr_ps (1.0f, 3.0f, 5.0f, 7.0f)) * fundamental >= half));
+    const int upper = _mm_movemask_ps (! (Float (_mm_setr_ps (9.0f, 11.0f, 13.0f, 15.0f)) * fundamental >= half));
     static constexpr unsigned char bitsSet[16] = { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4 };
     return bitsSet[lower] + bitsSet[upper];
 #else
@@ -174,70 +220,31 @@ inline int Oscillator::harmonicCount (float hz) const noexcept
 #endif
 }
 
-inline float Oscillator::harmonicSum (float w, float hz) const noexcept
-{
-    const int count = harmonicCount (hz);
-
-    // The terms do not depend on each other, so they are computed first (two at a time where the
-    // processor allows); only the running sum, rounded to float after each term, goes in order.
-    alignas (16) double terms[numOddHarmonics];
-
-#if QUORVELLE_HAS_SSE2
-    const __m128 lowerOdd = _mm_setr_ps (1.0f, 3.0f, 5.0f, 7.0f);
-    const __m128 upperOdd = _mm_setr_ps (9.0f, 11.0f, 13.0f, 15.0f);
-
-    for (int quad = 0; quad < 2; ++quad)
-    {
-        const __m128 angles = _mm_mul_ps (quad == 0 ? lowerOdd : upperOdd, _mm_set1_ps (w));
-
-        for (int pair = 0; pair < 2; ++pair)
-        {
-            const int k = 4 * quad + 2 * pair;
-            const __m128d s = fastSine (_mm_cvtps_pd (pair == 0 ? angles : _mm_movehl_ps (angles, angles)));
-            _mm_store_pd (terms + k, _mm_mul_pd (_mm_load_pd (oddHarmonicAmplitude.data() + k), s));
-        }
-    }
-#else
-    for (int k = 0; k < count; ++k)
-        terms[k] = oddHarmonicAmplitude[(std::size_t) k] * fastSine ((double) ((float) (2 * k + 1) * w));
-#endif
-
-    float acc = 0.0f;
-
-    for (int k = 0; k < count; ++k)
-        acc = (float) (terms[k] + (double) acc);
-
-    return acc;
-}
-
-inline float Oscillator::slewed (float previous, float sum, float hz) noexcept
-{
-    // The slew limit tames the jumps that a sudden pitch change would otherwise click with.
-    const auto maxStep = (float) ((double) hz * 0.001);
-
-    if (sum > previous)
-    {
-        if (sum - previous > maxStep)
-            sum = previous + maxStep;
-    }
-    else if (previous - sum > maxStep)
-    {
-        sum = previous - maxStep;
-    }
-
-    return sum;
-}
-
 inline float Oscillator::nextSample() noexcept
 {
-    const float w = (float) ((phase + phase) * 3.141592653589793);
-    const float sum = harmonicSum (w, frequency);
+    const float half = halfRate();
+    const int harmonics = harmonicCount (frequency, half);
 
-    phase += (double) phaseIncrement;
+    return step (phase, phaseIncrement, frequency, lastOutput,
+                 [&] (float angle) { return harmonicSum<float, double> (angle, frequency, half, harmonics); });
+}
 
-    if (phase >= 1.0)
-        phase -= 1.0;
+template <int n>
+Oscillator::Group<n>::Group (const PerLane<Oscillator*, n>& oscillators) noexcept
+    : phase (Lanes<n>::template gather<double> ([&] (int v) { return oscillators[v]->phase; })),
+      increment (Lanes<n>::template gather<float> ([&] (int v) { return oscillators[v]->phaseIncrement; })),
+      frequency (Lanes<n>::template gather<float> ([&] (int v) { return oscillators[v]->frequency; })),
+      lastOutput (Lanes<n>::template gather<float> ([&] (int v) { return oscillators[v]->lastOutput; })),
+      inverseRate (Lanes<n>::template gather<float> ([&] (int v) { return oscillators[v]->inverseSampleRate; })),
+      halfRate (Lanes<n>::template gather<float> ([&] (int v) { return oscillators[v]->halfRate(); }))
+{
+}
 
-    lastOutput = slewed (lastOutput, sum, frequency);
-    return lastOutput;
+template <int n>
+void Oscillator::Group<n>::storeTo (const PerLane<Oscillator*, n>& oscillators) const noexcept
+{
+    Lanes<n>::template scatter<double> (phase, [&] (int v, double x) { oscillators[v]->phase = x; });
+    Lanes<n>::template scatter<float> (increment, [&] (int v, float x) { oscillators[v]->phaseIncrement = x; });
+    Lanes<n>::template scatter<float> (frequency, [&] (int v, float x) { oscillators[v]->frequency = x; });
+    Lanes<n>::template scatter<float> (lastOutput, [&] (int v, float x) { oscillators[v]->lastOutput = x; });
 }

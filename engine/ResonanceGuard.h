@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "engine/Lanes.h"
 
 /**
     Keeps a resonant filter that is redesigned on every sample from running away.
@@ -43,29 +43,61 @@ public:
         filter goes on from the returned value. */
     float limit (float x, float y) noexcept
     {
-        const float magnitude = std::abs (x);
-        const float fallen = inputPeak * release;
-        inputPeak = magnitude > fallen ? magnitude : fallen;
-
-        const bool holding = holdCountdown > 0;
-        const float magnitudeOut = std::abs (y);
-
-        if (magnitudeOut <= inputPeak * (holding ? heldGain : runawayGain))
-        {
-            if (holding)
-                --holdCountdown;
-
-            return y;
-        }
-
-        // A NaN, which compares false above, is replaced as well.
-        holdCountdown = holdSamples;
-        const float bound = inputPeak * heldGain;
-        return y < 0.0f ? -bound : bound;
+        return limit (x, y, inputPeak, release, holdCountdown, holdSamples);
     }
 
+    /** n guards side by side, each lane one guard. */
+    template <int n>
+    struct Group
+    {
+        using Float = typename Lanes<n>::Float;
+        using Int = typename Lanes<n>::Int;
+
+        Float inputPeak, release;
+        Int holdCountdown, holdSamples;
+
+        /** Gathers the guards' state and settings. */
+        explicit Group (const PerLane<ResonanceGuard*, n>& guards) noexcept
+            : inputPeak (Lanes<n>::template gather<float> ([&] (int v) { return guards[v]->inputPeak; })),
+              release (Lanes<n>::template gather<float> ([&] (int v) { return guards[v]->release; })),
+              holdCountdown (Lanes<n>::template gather<std::int32_t> ([&] (int v) { return guards[v]->holdCountdown; })),
+              holdSamples (Lanes<n>::template gather<std::int32_t> ([&] (int v) { return guards[v]->holdSamples; }))
+        {
+        }
+
+        Float limit (Float x, Float y) noexcept
+        {
+            return ResonanceGuard::limit (x, y, inputPeak, release, holdCountdown, holdSamples);
+        }
+
+        /** Stores each lane's state back to its guard. */
+        void storeTo (const PerLane<ResonanceGuard*, n>& guards) const noexcept
+        {
+            Lanes<n>::template scatter<float> (inputPeak, [&] (int v, float x) { guards[v]->inputPeak = x; });
+            Lanes<n>::template scatter<std::int32_t> (holdCountdown, [&] (int v, std::int32_t x) { guards[v]->holdCountdown = x; });
+        }
+    };
+
 private:
-    friend class VoiceQuad; // runs four guards side by side
+    /** The guard of one filter (Sample float, Count int) or of several side by side: every guard
+        runs this body. */
+    template <typename Sample, typename Count>
+    static Sample limit (Sample x, Sample y, Sample& inputPeak, const Sample& release, Count& holdCountdown,
+                         const Count& holdSamples) noexcept
+    {
+        const Sample magnitude = absolute (x);
+        const Sample fallen = inputPeak * release;
+        inputPeak = select (magnitude > fallen, magnitude, fallen);
+
+        const auto holding = holdCountdown > Count (0);
+        const auto within = absolute (y) <= inputPeak * select (floatMask (holding), Sample (heldGain), Sample (runawayGain));
+
+        // Within the bound a held bound counts down; beyond it (a NaN included, which compares
+        // false) the hold starts anew and the output is limited.
+        holdCountdown = select (intMask (within), holdCountdown - select (holding, Count (1), Count (0)), holdSamples);
+        const Sample bound = inputPeak * heldGain;
+        return select (within, y, select (y < Sample (0.0f), -bound, bound));
+    }
 
     float inputPeak = 0.0f;
     float release = 0.0f;

@@ -53,8 +53,30 @@ void StereoDelay::prepare (int rate)
 
 void StereoDelay::clear() noexcept
 {
-    std::fill (bufferL.get(), bufferL.get() + length, 0.0f);
-    std::fill (bufferR.get(), bufferR.get() + length, 0.0f);
+    // What lies further back than any delay can reach is never read again before it is
+    // overwritten, and clearing all of both lines (about 15 MB at 192000 Hz) would take a
+    // millisecond of the callback that found the fault.
+    const double longest = std::max ({ timeToSamples (maxTimeValue), (double) delayL, (double) delayR });
+    const int reach = (int) std::min (longest + 1.0, (double) length);
+
+    const auto clearBehind = [this, reach] (float* line, int write)
+    {
+        const int start = write - reach;
+
+        if (start >= 0)
+        {
+            std::fill (line + start, line + write, 0.0f);
+        }
+        else
+        {
+            std::fill (line, line + write, 0.0f);
+            std::fill (line + length + start, line + length, 0.0f);
+        }
+    };
+
+    clearBehind (bufferL.get(), writeL);
+    clearBehind (bufferR.get(), writeR);
+
     lowPassL.reset();
     lowPassR.reset();
 }
@@ -63,50 +85,10 @@ void StereoDelay::process (const float* in, float* outL, float* outR, int n) noe
 {
     jassert (in != outL && in != outR);
 
-    float* const lineL = bufferL.get();
-    float* const lineR = bufferR.get();
-    const int size = length;
-    const int readOffsetL = delayL;
-    const int readOffsetR = delayR;
-    const float gainL = feedbackGainL;
-    const float gainR = feedbackGainR;
-    const float wetLevel = mix;
-    int wl = writeL;
-    int wr = writeR;
-
-    // Working copies of the low-passes: the lines are floats too, so writing them would otherwise
-    // force the filters' state through memory on every sample.
-    BiquadFilter filterL = lowPassL, filterR = lowPassR;
-
-    for (int i = 0; i < n; ++i)
-    {
-        // With 1 <= delay < size and 0 <= write < size one wrap is enough.
-        int readL = wl - readOffsetL;
-        int readR = wr - readOffsetR;
-        readL += readL < 0 ? size : 0;
-        readR += readR < 0 ? size : 0;
-
-        const float wetL = lineL[readL];
-        const float wetR = lineR[readR];
-        const float x = in[i];
-
-        lineL[wl] = filterL.processSample (x + gainL * wetL);
-        lineR[wr] = filterR.processSample (x + gainR * wetR);
-
-        if (++wl == size)
-            wl = 0;
-
-        if (++wr == size)
-            wr = 0;
-
-        outL[i] = wetL * wetLevel + x;
-        outR[i] = wetR * wetLevel + x;
-    }
-
-    writeL = wl;
-    writeR = wr;
-    lowPassL = filterL;
-    lowPassR = filterR;
+    StereoDelay* const self[1] = { this };
+    Group<1> delay (self);
+    delay.process (in, outL, outR, n);
+    delay.storeTo (self);
 }
 
 double StereoDelay::timeToSamples (float time) const noexcept

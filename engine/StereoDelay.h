@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BiquadFilter.h"
+#include "engine/Lanes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -37,8 +38,9 @@ public:
     */
     void prepare (int rate);
 
-    /** Silences the echoes: clears both lines and the low-passes' memories. Allocates nothing,
-        but touches all of both lines (about 15 MB at 192000 Hz). */
+    /** Silences the echoes: clears the low-passes' memories and both lines as far back as the
+        longest delay that the time values can give in the current mode and at the current tempo
+        (410 ms free; a synced time at a slow tempo reaches the whole line). Allocates nothing. */
     void clear() noexcept;
 
     /**
@@ -48,6 +50,32 @@ public:
         same index is read).
     */
     void process (const float* in, float* outL, float* outR, int n) noexcept;
+
+    /** n delays side by side, each lane one delay, taken over for a run of samples as process
+        takes its own: the gains and times are read once, when the group is gathered. */
+    template <int n>
+    struct Group
+    {
+        using Float = typename Lanes<n>::Float;
+
+        BiquadSection<Float> lowPassL, lowPassR;
+        Float gainL, gainR, mix;
+        PerLane<float*, n> linesL;
+        PerLane<float*, n> linesR;
+        PerLane<int, n> size, writeL, writeR, delayL, delayR;
+
+        explicit Group (const PerLane<StereoDelay*, n>& delays) noexcept;
+
+        /** Renders count samples of every lane, one vector of lanes per sample; in must not be
+            outL or outR. */
+        void process (const Float* in, Float* outL, Float* outR, int count) noexcept;
+
+        /** Stores each lane's write positions and low-pass memories back to its delay. */
+        void storeTo (const PerLane<StereoDelay*, n>& delays) const noexcept;
+    };
+
+    /** The largest time value, which gives the longest delay. */
+    static constexpr float maxTimeValue = 0.8f;
 
     /**
         Sets the left and right time values (0 to 0.8) and recomputes both delays in samples and
@@ -102,8 +130,6 @@ public:
     float mix = 0.5f;
 
 private:
-    friend class VoiceQuad; // runs four voices' delays side by side
-
     double timeToSamples (float time) const noexcept;
     void updateFeedbackGains() noexcept;
 
@@ -115,3 +141,114 @@ private:
     float feedbackDb = -6.0f;
     float feedbackGainL = 0.5f, feedbackGainR = 0.5f;
 };
+
+template <int n>
+StereoDelay::Group<n>::Group (const PerLane<StereoDelay*, n>& delays) noexcept
+{
+    const auto filters = [&] (BiquadFilter StereoDelay::*member)
+    {
+        PerLane<const BiquadFilter*, n> each;
+
+        for (int v = 0; v < n; ++v)
+            each[v] = &(delays[v]->*member);
+
+        return BiquadSection<Float>::template gather<n> (each);
+    };
+
+    lowPassL = filters (&StereoDelay::lowPassL);
+    lowPassR = filters (&StereoDelay::lowPassR);
+    gainL = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->feedbackGainL; });
+    gainR = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->feedbackGainR; });
+    mix = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->mix; });
+
+    for (int v = 0; v < n; ++v)
+    {
+        const auto& delay = *delays[v];
+        linesL[v] = delay.bufferL.get();
+        linesR[v] = delay.bufferR.get();
+        size[v] = delay.length;
+        writeL[v] = delay.writeL;
+        writeR[v] = delay.writeR;
+        delayL[v] = delay.delayL;
+        delayR[v] = delay.delayR;
+    }
+}
+
+template <int n>
+void StereoDelay::Group<n>::process (const Float* in, Float* outL, Float* outR, int count) noexcept
+{
+    // Working copies of the low-passes: the lines are floats too, so writing them would otherwise
+    // force the filters' memories through memory on every sample.
+    auto filterL = lowPassL, filterR = lowPassR;
+
+    for (int done = 0; done < count;)
+    {
+        // A run of samples in which no read or write position of any line wraps, so that every
+        // position just steps on with the sample index.
+        int run = count - done;
+        PerLane<const float*, n> readsL;
+        PerLane<const float*, n> readsR;
+        PerLane<float*, n> writesL;
+        PerLane<float*, n> writesR;
+
+        for (int v = 0; v < n; ++v)
+        {
+            // With 1 <= delay < size and 0 <= write < size one wrap is enough.
+            int readL = writeL[v] - delayL[v];
+            int readR = writeR[v] - delayR[v];
+            readL += readL < 0 ? size[v] : 0;
+            readR += readR < 0 ? size[v] : 0;
+
+            for (const int position : { readL, readR, writeL[v], writeR[v] })
+                run = run < size[v] - position ? run : size[v] - position;
+
+            readsL[v] = linesL[v] + readL;
+            readsR[v] = linesR[v] + readR;
+            writesL[v] = linesL[v] + writeL[v];
+            writesR[v] = linesR[v] + writeR[v];
+        }
+
+        for (int j = 0; j < run; ++j)
+        {
+            const int i = done + j;
+            const Float x = in[i];
+            const Float wetL = Lanes<n>::load (readsL, j);
+            const Float wetR = Lanes<n>::load (readsR, j);
+
+            Lanes<n>::store (writesL, j, filterL.processSample (x + gainL * wetL));
+            Lanes<n>::store (writesR, j, filterR.processSample (x + gainR * wetR));
+
+            outL[i] = wetL * mix + x;
+            outR[i] = wetR * mix + x;
+        }
+
+        for (int v = 0; v < n; ++v)
+        {
+            writeL[v] = writeL[v] + run == size[v] ? 0 : writeL[v] + run;
+            writeR[v] = writeR[v] + run == size[v] ? 0 : writeR[v] + run;
+        }
+
+        done += run;
+    }
+
+    lowPassL = filterL;
+    lowPassR = filterR;
+}
+
+template <int n>
+void StereoDelay::Group<n>::storeTo (const PerLane<StereoDelay*, n>& delays) const noexcept
+{
+    PerLane<BiquadFilter*, n> filtersL;
+    PerLane<BiquadFilter*, n> filtersR;
+
+    for (int v = 0; v < n; ++v)
+    {
+        delays[v]->writeL = writeL[v];
+        delays[v]->writeR = writeR[v];
+        filtersL[v] = &delays[v]->lowPassL;
+        filtersR[v] = &delays[v]->lowPassR;
+    }
+
+    lowPassL.template storeMemoryTo<n> (filtersL);
+    lowPassR.template storeMemoryTo<n> (filtersR);
+}

@@ -14,7 +14,7 @@ packages=(
     juce-modules-source
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libasound2-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev
     xvfb xauth clang libclang-rt-14-dev
     nodejs flac
 )

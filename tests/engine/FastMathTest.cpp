@@ -43,8 +43,8 @@ TEST (FastSine, StaysWithinThreeTenThousandthsOfTheSineOverTheOscillatorsRange)
     EXPECT_GT (worst, 2.5e-4); // the polynomial's known error: a better sine would be a change
 }
 
-#if QUORVELLE_HAS_SSE2
-TEST (FastSine, PairFormGivesTheScalarBitsForEveryLane)
+#if QUORVELLE_HAS_FOUR_LANES
+TEST (FastSine, LaneFormGivesThePlainBitsForEveryLane)
 {
     // A sweep over the oscillators' range plus the half-turn boundaries, where the rounding of
     // x / pi decides the sign, and both zeros.
@@ -57,17 +57,16 @@ TEST (FastSine, PairFormGivesTheScalarBitsForEveryLane)
         for (const double nudge : { -1.0e-12, 0.0, 1.0e-12 })
             arguments.push_back ((k + 0.5) * pi + nudge);
 
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+    for (std::size_t i = 0; i + 3 < arguments.size(); ++i)
     {
-        alignas (16) double pair[2];
-        _mm_store_pd (pair, fastSine (_mm_setr_pd (arguments[i], arguments[i + 1])));
+        const auto sines = fastSine (Lanes<4>::gather<double> ([&] (int lane) { return arguments[i + (std::size_t) lane]; }));
 
-        for (int lane = 0; lane < 2; ++lane)
+        Lanes<4>::scatter<double> (sines, [&] (int lane, double sine)
         {
             const double expected = fastSine (arguments[i + (std::size_t) lane]);
-            ASSERT_EQ (std::memcmp (&pair[lane], &expected, sizeof (double)), 0)
-                << "x = " << arguments[i + (std::size_t) lane] << ": " << pair[lane] << " instead of " << expected;
-        }
+            ASSERT_EQ (std::memcmp (&sine, &expected, sizeof (double)), 0)
+                << "x = " << arguments[i + (std::size_t) lane] << ": " << sine << " instead of " << expected;
+        });
     }
 }
 #endif
