@@ -83,10 +83,38 @@ public:
     template <typename Float, typename Double>
     static Float harmonicSum (const Float& angle, const Float& hz, const Float& halfRate, int harmonics) noexcept;
 
-    /** The step of harmonicSum for harmonic 2k + 1: its term added to the sum where it counts,
-        the result rounded to float. Every harmonic sum takes this step for each term in turn. */
+    /** The step of harmonicSum for harmonic 2k + 1: its term added to the sum where the harmonic
+        lies below half the rate (a NaN counts as below), the result rounded to float. Elsewhere
+        the lane adds -0.0, which leaves a sum, a zero's sign included, as it is. Every harmonic
+        sum takes this step for each term in turn. */
     template <typename Float, typename Double>
-    static Double addHarmonic (int k, const Float& angle, const Float& hz, const Float& halfRate, const Double& sum) noexcept;
+    static Double addHarmonic (int k, const Float& angle, const Float& hz, const Float& halfRate, const Double& sum) noexcept
+    {
+        const Float h ((float) (2 * k + 1));
+        const auto counted = ! (h * hz >= halfRate);
+        const Double term = harmonicTerm (h, Double (oddHarmonicAmplitude[(std::size_t) k]), angle);
+        return accumulate<Float> (sum, select (Widening<Float, Double>::mask (counted), term, Double (-0.0)));
+    }
+
+    /** The term of harmonic h with its amplitude at the fundamental's angle: amplitude times the
+        sine of h times the angle, in double. */
+    template <typename Float, typename Double>
+    static Double harmonicTerm (const Float& h, const Double& amplitude, const Float& angle) noexcept
+    {
+        return amplitude * fastSine (Widening<Float, Double>::widen (h * angle));
+    }
+
+    /** A term added to a sum of them, rounded to float as the sum is after each term. */
+    template <typename Float, typename Double>
+    static Double accumulate (const Double& sum, const Double& term) noexcept
+    {
+        using W = Widening<Float, Double>;
+        return W::widen (W::narrow (sum + term));
+    }
+
+    /** harmonicSum of one oscillator: its terms side by side (each lane a harmonic), then the
+        ones below half the rate added one after the other. */
+    static float harmonicSumOfOne (float angle, float hz, float halfRate) noexcept;
 
     /** n oscillators stepped a sample at a time side by side, each lane one oscillator. */
     template <int n>
@@ -167,16 +195,6 @@ private:
 };
 
 template <typename Float, typename Double>
-inline Double Oscillator::addHarmonic (int k, const Float& angle, const Float& hz, const Float& halfRate, const Double& sum) noexcept
-{
-    using W = Widening<Float, Double>;
-    const Float h ((float) (2 * k + 1));
-    const auto counted = ! (h * hz >= halfRate);
-    const Double term = Double (oddHarmonicAmplitude[(std::size_t) k]) * fastSine (W::widen (h * angle));
-    return W::widen (W::narrow (sum + select (W::mask (counted), term, Double (-0.0))));
-}
-
-template <typename Float, typename Double>
 inline Float Oscillator::harmonicSum (const Float& angle, const Float& hz, const Float& halfRate, int harmonics) noexcept
 {
     Double sum (0.0);
@@ -185,6 +203,40 @@ inline Float Oscillator::harmonicSum (const Float& angle, const Float& hz, const
         sum = addHarmonic (k, angle, hz, halfRate, sum);
 
     return Widening<Float, Double>::narrow (sum);
+}
+
+inline float Oscillator::harmonicSumOfOne (float angle, float hz, float halfRate) noexcept
+{
+#if QUORVELLE_HAS_FOUR_LANES
+    using Float = Lanes<4>::Float;
+    alignas (16) double terms[numOddHarmonics];
+
+    for (int quarter = 0; quarter < 2; ++quarter)
+    {
+        const float first = (float) (8 * quarter + 1);
+        const auto term = harmonicTerm (Float (_mm_setr_ps (first, first + 2.0f, first + 4.0f, first + 6.0f)),
+                                        Lanes<4>::gather<double> ([quarter] (int lane) { return oddHarmonicAmplitude[(std::size_t) (4 * quarter + lane)]; }),
+                                        Float (angle));
+        term.low.store_aligned (terms + 4 * quarter);
+        term.high.store_aligned (terms + 4 * quarter + 2);
+    }
+
+    // Only the harmonics below half the rate take part, and the sum waits for each term in turn:
+    // the shorter the chain, the sooner the sample. Kept a loop, so that every term is ready
+    // before the chain starts rather than computed between its links.
+    const int count = harmonicCount (hz, halfRate);
+    double sum = 0.0;
+
+   #if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC unroll 1
+   #endif
+    for (int k = 0; k < count; ++k)
+        sum = accumulate<float> (sum, terms[k]);
+
+    return (float) sum;
+#else
+    return harmonicSum<float, double> (angle, hz, halfRate, numOddHarmonics);
+#endif
 }
 
 inline float Oscillator::clampedFrequency (float hz) const noexcept
@@ -223,10 +275,7 @@ inline int Oscillator::harmonicCount (float hz, float halfRate) noexcept
 inline float Oscillator::nextSample() noexcept
 {
     const float half = halfRate();
-    const int harmonics = harmonicCount (frequency, half);
-
-    return step (phase, phaseIncrement, frequency, lastOutput,
-                 [&] (float angle) { return harmonicSum<float, double> (angle, frequency, half, harmonics); });
+    return step (phase, phaseIncrement, frequency, lastOutput, [&] (float angle) { return harmonicSumOfOne (angle, frequency, half); });
 }
 
 template <int n>

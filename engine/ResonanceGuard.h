@@ -46,6 +46,11 @@ public:
         return limit (x, y, inputPeak, release, holdCountdown, holdSamples);
     }
 
+    /** The input's followed peak, and the samples until a held bound is let go (0 while none is
+        held): the guard's whole running state, for inspection. */
+    float getInputPeak() const noexcept { return inputPeak; }
+    int getHoldCountdown() const noexcept { return holdCountdown; }
+
     /** n guards side by side, each lane one guard. */
     template <int n>
     struct Group

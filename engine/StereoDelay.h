@@ -109,6 +109,12 @@ public:
         return right ? feedbackGainR : feedbackGainL;
     }
 
+    /** The left or right line (getLineLength floats) and its write position: what the delay
+        carries from one call to the next besides its low-passes, for inspection. */
+    const float* getLine (bool right) const noexcept { return right ? bufferR.get() : bufferL.get(); }
+    int getLineLength() const noexcept { return length; }
+    int getWritePosition (bool right) const noexcept { return right ? writeR : writeL; }
+
     /** The rate the lines were last prepared for, in Hz. */
     int getSampleRate() const noexcept { return sampleRate; }
 

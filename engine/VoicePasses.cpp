@@ -426,8 +426,7 @@ struct VoicePasses<n>::Passes
             const auto harmonicSumAt = [&] (const Oscillator::Group<n>& osc, const Float& angle) -> Float
             {
                 if constexpr (n == 1)
-                    return Oscillator::harmonicSum<float, double> (angle, osc.frequency, osc.halfRate,
-                                                                  Oscillator::harmonicCount (osc.frequency, osc.halfRate));
+                    return Oscillator::harmonicSumOfOne (angle, osc.frequency, osc.halfRate);
                 else
                     return sumOfFour (angle, osc.frequency, osc.halfRate);
             };
