@@ -56,8 +56,8 @@ void StereoDelay::clear() noexcept
     // What lies further back than any delay can reach is never read again before it is
     // overwritten, and clearing all of both lines (about 15 MB at 192000 Hz) would take a
     // millisecond of the callback that found the fault.
-    const double longest = std::max ({ timeToSamples (maxTimeValue), (double) delayL, (double) delayR });
-    const int reach = (int) std::min (longest + 1.0, (double) length);
+    const double longest = std::min (timeToSamples (maxTimeValue), (double) (secondsPerLine * sampleRate));
+    const int reach = std::min (std::max ({ (int) longest, delayL, delayR }) + 1, length);
 
     const auto clearBehind = [this, reach] (float* line, int write)
     {

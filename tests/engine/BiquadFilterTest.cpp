@@ -1,4 +1,5 @@
 #include "engine/BiquadFilter.h"
+#include "engine/DrumVoice.h"
 #include "engine/ParameterModel.h"
 
 #include "EngineTestSupport.h"
@@ -320,71 +321,79 @@ namespace
 
 TEST (BiquadFilter, EveryFilterAVoiceOwnsKeepsItsPolesInsideTheUnitCircle)
 {
-    // Each filter of a voice with the settings that feed it: every value of the parameter grid,
-    // and for the swept tone filters every cutoff the voice can ask for (the lowest pitch's
-    // 8.18 Hz * 1.5 + 80 up to 18500, and 5 % above for the second), at the rates a voice may
-    // run at. At 192 kHz the single-precision designs of a hi-pass near 10 Hz, and at low rates
-    // the designs of cutoffs at or above half the rate, used to put a pole on or beyond it.
+    // Each filter of a voice prepared for a rate, designed as the voice designs it: through the
+    // voice's parameter for every value of its grid, and for the swept tone filters at every
+    // cutoff the voice can ask for (the lowest pitch's 8.18 Hz * 1.5 + 80 up to 18500, and 5 %
+    // above for the second). At 192 kHz the single-precision designs of a hi-pass near 10 Hz, and
+    // at low rates the designs of cutoffs at or above half the rate, used to put a pole on or
+    // beyond the unit circle.
     struct Usage
     {
         const char* name;
-        int type;
-        float q;
-        int parameter;      // its cutoff or gain from this parameter's grid, or -1
-        bool gain;          // the parameter sets the gain (a shelf at fixedCutoff)
-        float fixedCutoff;  // Hz, when no parameter sets it
-        bool doubleRate;    // designed at twice the voice's rate
+        BiquadFilter& (*of) (DrumVoice&);
+        int parameter; // the parameter that designs it, or -1
     };
 
     const Usage usages[] = {
-        { "effects hi-pass", BiquadFilter::highPass, 0.6f, 39, false, 0.0f, false },
-        { "low shelf", BiquadFilter::lowShelf, 0.707f, 40, true, 90.0f, false },
-        { "high shelf", BiquadFilter::highShelf, 0.707f, 41, true, 4000.0f, false },
-        { "delay low-pass", BiquadFilter::lowPass, 0.6f, 45, false, 0.0f, false },
-        { "LFO smoother", BiquadFilter::lowPass, 0.707f, -1, false, 15.0f, false },
-        { "output filter", BiquadFilter::lowPass, 1.0f, -1, false, 19000.0f, false },
-        { "tone filter 1", BiquadFilter::lowPass, 1.6f, -1, false, 0.0f, true },
-        { "tone filter 2", BiquadFilter::onePoleLowPass, 1.6f, -1, false, 0.0f, true },
+        { "effects hi-pass", [] (DrumVoice& v) -> BiquadFilter& { return v.fx.hiPass; }, 39 },
+        { "low shelf", [] (DrumVoice& v) -> BiquadFilter& { return v.fx.lowShelf; }, 40 },
+        { "high shelf", [] (DrumVoice& v) -> BiquadFilter& { return v.fx.highShelf; }, 41 },
+        { "delay low-pass", [] (DrumVoice& v) -> BiquadFilter& { return v.delay.lowPassL; }, 45 },
+        { "LFO smoother", [] (DrumVoice& v) -> BiquadFilter& { return v.lfoSmoother; }, -1 },
+        { "output filter", [] (DrumVoice& v) -> BiquadFilter& { return v.outputFilter; }, -1 },
+        { "tone filter 1", [] (DrumVoice& v) -> BiquadFilter& { return v.toneFilter1; }, -1 },
+        { "tone filter 2", [] (DrumVoice& v) -> BiquadFilter& { return v.toneFilter2; }, -1 },
     };
 
     const int rates[] = { 8000, 22050, 44100, 48000, 96000, 192000, 384000 };
 
-    for (const auto& usage : usages)
+    for (const int rate : rates)
     {
-        for (const int rate : rates)
+        DrumVoice voice (1);
+        voice.prepare (rate);
+
+        for (const auto& usage : usages)
         {
             SCOPED_TRACE (std::string (usage.name) + " at " + std::to_string (rate) + " Hz");
-
-            std::vector<std::pair<float, float>> settings; // cutoff, gain
+            auto& filter = usage.of (voice);
+            int unstable = 0;
 
             if (usage.parameter >= 0)
             {
                 for (int step = 0; step <= 10000; ++step)
                 {
-                    const auto engineValue = (float) convertParameterValue (step * 0.0001, usage.parameter);
-                    settings.emplace_back (usage.gain ? usage.fixedCutoff : engineValue, usage.gain ? engineValue : 0.0f);
+                    voice.setParameter (usage.parameter, step * 0.0001);
+                    unstable += ! (poleRadius (filter) < 1.0);
                 }
             }
-            else if (usage.fixedCutoff > 0.0f)
+            else if (&filter != &voice.toneFilter1 && &filter != &voice.toneFilter2)
             {
-                settings.emplace_back (usage.fixedCutoff, 0.0f);
+                unstable += ! (poleRadius (filter) < 1.0);
             }
             else
             {
+                // The swept designs the voice makes for each sample.
                 const double lowest = 8.18 * 1.5 + 80.0, highest = 18500.0 * 1.05;
+                auto designed = filter;
 
                 for (int step = 0; step <= 20000; ++step)
-                    settings.emplace_back ((float) (lowest * std::pow (highest / lowest, step / 20000.0)), 0.0f);
-            }
+                {
+                    const auto cutoff = (float) (lowest * std::pow (highest / lowest, step / 20000.0));
+                    float b0, a1, a2, pole;
 
-            int unstable = 0;
+                    if (filter.type == BiquadFilter::onePoleLowPass)
+                    {
+                        filter.designOnePoleLowPasses (&cutoff, &pole, 1);
+                        designed.setCoefficients (1.0f - pole, 0.0f, 0.0f, -pole, 0.0f);
+                    }
+                    else
+                    {
+                        filter.designLowPasses (&cutoff, &b0, &a1, &a2, 1);
+                        designed.setCoefficients (b0, 2.0f * b0, b0, a1, a2);
+                    }
 
-            for (const auto& [cutoff, gain] : settings)
-            {
-                const auto filter = makeFilter (usage.type, cutoff, usage.q, gain, (float) (usage.doubleRate ? 2 * rate : rate));
-
-                if (! (poleRadius (filter) < 1.0))
-                    ++unstable;
+                    unstable += ! (poleRadius (designed) < 1.0);
+                }
             }
 
             EXPECT_EQ (unstable, 0);

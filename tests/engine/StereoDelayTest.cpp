@@ -1,3 +1,4 @@
+#include "engine/ParameterModel.h"
 #include "engine/StereoDelay.h"
 
 #include "EngineTestSupport.h"
@@ -285,4 +286,62 @@ TEST (StereoDelayTest, PreparingForALowerRateKeepsEveryReadInsideTheNewLines)
 
     const auto out = render (delay, std::vector<float> (1000, 0.5f));
     EXPECT_EQ (out.left.back(), 0.5f); // fresh lines: only the dry signal
+}
+
+TEST (StereoDelayTest, ClearingSilencesWhatTheTimesCanReachAndLeavesTheRestOfTheLines)
+{
+    // A voice that recovers from a fault clears its echoes inside the audio callback: only as
+    // far back as the longest delay that its time values can give now, not all ten seconds.
+    struct Case
+    {
+        const char* name;
+        bool sync;
+        float bpm;
+    };
+
+    const Case cases[] = {
+        { "free", false, 130.0f },            // 410 ms
+        { "synced at 120 BPM", true, 120.0f }, // 2/1 dotted: twelve beats, six seconds
+        { "synced at 60 BPM", true, 60.0f },   // twelve seconds, cut to the line's ten
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StereoDelay delay;
+        delay.prepare (internalSampleRate);
+        delay.sync = c.sync;
+        delay.bpm = c.bpm;
+        delay.setTimes (0.1f, 0.2f);
+        delay.setFeedbackDb (0.0f);
+
+        // Eleven seconds of signal fill both lines, then the write position moves on a little.
+        render (delay, std::vector<float> ((size_t) (11 * internalSampleRate + 12345), 0.5f));
+        delay.clear();
+
+        StereoDelay longest;
+        longest.prepare (internalSampleRate);
+        longest.sync = c.sync;
+        longest.bpm = c.bpm;
+        longest.setTimes (StereoDelay::maxTimeValue, StereoDelay::maxTimeValue);
+        const int reach = longest.getDelaySamples (false);
+        const int length = delay.getLineLength();
+
+        for (const bool right : { false, true })
+        {
+            const float* line = delay.getLine (right);
+            const int write = delay.getWritePosition (right);
+            const auto at = [&] (int back) { return line[((write - back) % length + length) % length]; };
+
+            int echoesLeft = 0;
+
+            for (int back = 1; back <= std::min (reach, length); ++back)
+                echoesLeft += at (back) != 0.0f;
+
+            EXPECT_EQ (echoesLeft, 0);
+
+            if (reach + 2 < length)
+                EXPECT_NE (at (reach + 2), 0.0f) << "older samples that no delay reads are left alone";
+        }
+    }
 }
