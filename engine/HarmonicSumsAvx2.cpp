@@ -1,11 +1,13 @@
 // Built for AVX2 alone (engine/CMakeLists.txt), and run only once InstructionSet has found AVX2.
-// Everything compiled here must be an instantiation for xsimd's AVX2 types: an inline function
-// shared with the baseline files, built here, could be the copy the linker keeps for them too.
+// No code built here may be shared with the baseline files: an inline function that they use
+// too, built here for AVX2, could be the copy the linker keeps for them (a crash on a processor
+// without AVX2). So the two forms take everything they call inline ("flatten"), and a test
+// checks that this file defines no function but them.
 #include "engine/HarmonicSums.h"
 
 #if QUORVELLE_HAS_AVX2_PATH
 template <>
-void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float* angles, const float* hz, float halfRate, int harmonics,
+__attribute__ ((flatten)) void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float* angles, const float* hz, float halfRate, int harmonics,
                                                  float* sums, int n) noexcept
 {
     using Double = DoubleHalves<xsimd::batch<double, xsimd::avx2>>;
@@ -13,7 +15,7 @@ void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float* angles, const flo
 }
 
 template <>
-__m128 HarmonicSums::Forms<xsimd::avx2>::ofFour (__m128 angle, __m128 hz, __m128 halfRate) noexcept
+__attribute__ ((flatten)) __m128 HarmonicSums::Forms<xsimd::avx2>::ofFour (__m128 angle, __m128 hz, __m128 halfRate) noexcept
 {
     // Four doubles fit one vector; the floats take the low half of one, the rest zero.
     using Float = xsimd::batch<float, xsimd::avx2>;
