@@ -1,8 +1,10 @@
 // The factory library's tool:
 //
 //   quorvelle_presets generate <table> <library folder>   writes the preset files from the table
-//   quorvelle_presets measure <table> [category]          prints the measurements of every preset
-//                                                         (or of one category's)
+//   quorvelle_presets measure <table> [category]          plays every preset (or one category's)
+//                                                         alone, in quarter notes and in rolls, at
+//                                                         several velocities and host rates, and
+//                                                         prints what it measures
 //   quorvelle_presets audition <library folder> <folder>  renders a note of every preset to
 //                                                         <folder>/<category>/<name>.wav
 //   quorvelle_presets picture <library folder> <file.png> draws every preset's waveform and
@@ -14,8 +16,10 @@
 
 #include "AuditionPicture.h"
 #include "DemoPattern.h"
+#include "Loudness.h"
 #include "PresetFileWriter.h"
 #include "PresetRenderer.h"
+#include "RepeatedHits.h"
 #include "SoundMeasures.h"
 #include "WavWriter.h"
 
@@ -23,12 +27,21 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <thread>
+#include <tuple>
 
 namespace
 {
     constexpr double measureRate = 48000.0;
+
+    /** What measure plays: the rates most hosts run at, and the velocities from a ghost note to
+        an accent. */
+    constexpr std::array<double, 2> hostRates { 44100.0, 96000.0 };
+    constexpr std::array<int, 5> velocities { 1, 20, 40, 100, 127 };
     constexpr int auditionLength = 48000;
 
     bool readTable (const juce::File& file, PresetTable& table)
@@ -63,6 +76,121 @@ namespace
         return 0;
     }
 
+    /** What measure plays of one preset, at one host rate. */
+    struct PlayedAtRate
+    {
+        std::array<double, velocities.size()> velocityLufs {}; ///< one note alone, its loudest 400 ms
+        RepeatedHits roll, quarters;                           ///< at velocity 127
+        RepeatedHits groove;                                   ///< quarter notes at velocity 100
+    };
+
+    struct PlayedPreset
+    {
+        const PresetDefinition* preset = nullptr;
+        juce::MemoryBlock file;
+        SoundMeasures note; ///< one note at velocity 100, at the first rate
+        std::array<PlayedAtRate, hostRates.size()> rates;
+    };
+
+    void play (PlayedPreset& played)
+    {
+        for (size_t r = 0; r < hostRates.size(); ++r)
+        {
+            const auto rate = hostRates[r];
+            auto& measured = played.rates[r];
+
+            for (size_t v = 0; v < velocities.size(); ++v)
+                measured.velocityLufs[v] = measureLoudness (PresetRenderer::renderNote (played.file, velocities[v], rate, (int) (0.6 * rate)),
+                                                            rate).maxMomentaryLufs;
+
+            measured.roll = RepeatedHits::play (played.file, RepeatedHits::sixteenthRoll (127), rate);
+            measured.quarters = RepeatedHits::play (played.file, RepeatedHits::quarterNotes (127), rate);
+            measured.groove = RepeatedHits::play (played.file, RepeatedHits::quarterNotes (100), rate);
+        }
+
+        played.note = measureSound (PresetRenderer::renderNote (played.file, 100, hostRates[0], (int) hostRates[0]), hostRates[0]);
+    }
+
+    /** Plays every preset, four at a time: each has its own instances. */
+    void playAll (std::vector<PlayedPreset>& presets)
+    {
+        std::atomic<size_t> next { 0 };
+        std::vector<std::thread> workers;
+
+        for (int w = 0; w < 4; ++w)
+            workers.emplace_back ([&]
+                                  {
+                                      for (auto i = next++; i < presets.size(); i = next++)
+                                          play (presets[i]);
+                                  });
+
+        for (auto& worker : workers)
+            worker.join();
+    }
+
+    void printRate (const std::vector<PlayedPreset>& presets, size_t r)
+    {
+        std::printf ("\nAt %.0f Hz. Velocity: one note alone, its loudest 400 ms (LUFS) at velocities 1, 20, 40, 100, 127,\n"
+                     "and 127 against 20 (dB). Quarter notes and a roll of sixteenths at 120 BPM, velocity 127: the sample\n"
+                     "peak (dBFS), the true peak (dBTP), and how far the worst later hit's onset step lies above the first's\n"
+                     "(dB), and the two steps. Groove: integrated loudness of quarter notes at velocity 100 (LUFS).\n",
+                     hostRates[r]);
+        std::printf ("%-16s %-20s %6s %6s %6s %6s %6s %6s | %6s %6s %6s %11s | %6s %6s %6s %11s | %6s\n", "category", "name", "v1", "v20",
+                     "v40", "v100", "v127", "range", "q pk", "q tp", "q step", "first/worst", "r pk", "r tp", "r step", "first/worst", "groove");
+
+        for (const auto& played : presets)
+        {
+            const auto& m = played.rates[r];
+            std::printf ("%-16.16s %-20.20s %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f | %6.2f %6.2f %6.1f %5.3f/%5.3f | %6.2f %6.2f %6.1f %5.3f/%5.3f | %6.1f\n",
+                         played.preset->category.toRawUTF8(), played.preset->name.toRawUTF8(), m.velocityLufs[0],
+                         m.velocityLufs[1], m.velocityLufs[2], m.velocityLufs[3], m.velocityLufs[4],
+                         m.velocityLufs[4] - m.velocityLufs[1], m.quarters.peakDb, m.quarters.truePeakDb,
+                         m.quarters.stepRiseDb(), m.quarters.firstStep, m.quarters.worstStep, m.roll.peakDb, m.roll.truePeakDb,
+                         m.roll.stepRiseDb(), m.roll.firstStep, m.roll.worstStep, m.groove.loudnessLufs);
+        }
+    }
+
+    void printCharacter (const std::vector<PlayedPreset>& presets)
+    {
+        std::printf ("\nOne note at velocity 100, %.0f Hz: decay (ms), share below 150 Hz, centroid (Hz), noise share, body\n"
+                     "(Hz), the strongest peak 60 Hz-1 kHz (Hz) and its prominence (dB), pitch drop (semitones), brightness\n"
+                     "movement (octaves), crack: power above 2 kHz against the whole (dB), transient: energy above 1 kHz in the\n"
+                     "first 5 ms against the whole note's (dB), bursts in the first 40 ms; nearest: the closest other preset of\n"
+                     "the category by tone colour (band spectrum distance, dB) and by shape in time (envelope distance, dB).\n",
+                     hostRates[0]);
+        std::printf ("%-16s %-20s %5s %5s %6s %5s %5s %5s %5s %5s %5s %6s %6s %3s | %-20s %5s %-20s %5s\n", "category", "name",
+                     "decay", "low", "centr", "noise", "body", "peak", "prom", "drop", "move", "crack", "trans", "bst",
+                     "nearest by spectrum", "dB", "nearest by envelope", "dB");
+
+        for (const auto& played : presets)
+        {
+            const auto& m = played.note;
+            const PlayedPreset* bySpectrum = nullptr;
+            const PlayedPreset* byEnvelope = nullptr;
+            double spectrum = 1.0e9, envelope = 1.0e9;
+
+            for (const auto& other : presets)
+            {
+                if (&other == &played || other.preset->category != played.preset->category)
+                    continue;
+
+                if (const auto d = spectrumDistanceDb (m, other.note); d < spectrum)
+                    std::tie (spectrum, bySpectrum) = std::make_pair (d, &other);
+
+                if (const auto d = envelopeDistanceDb (m, other.note); d < envelope)
+                    std::tie (envelope, byEnvelope) = std::make_pair (d, &other);
+            }
+
+            std::printf ("%-16.16s %-20.20s %5.0f %5.2f %6.0f %5.2f %5.0f %5.0f %5.1f %5.1f %5.2f %6.1f %6.1f %3d | %-20.20s %5.1f %-20.20s %5.1f%s\n",
+                         played.preset->category.toRawUTF8(), played.preset->name.toRawUTF8(), m.decayMs, m.lowShare,
+                         m.centroidHz, m.noiseShare, m.bodyHz, m.peakHz, m.peakProminenceDb, m.pitchDropSemitones(),
+                         m.centroidMovement, m.crackDb, m.transientDb, m.burstCount,
+                         bySpectrum != nullptr ? bySpectrum->preset->name.toRawUTF8() : "-", bySpectrum != nullptr ? spectrum : 0.0,
+                         byEnvelope != nullptr ? byEnvelope->preset->name.toRawUTF8() : "-", byEnvelope != nullptr ? envelope : 0.0,
+                         m.finite ? "" : " NOT FINITE");
+        }
+    }
+
     int measure (const juce::File& tableFile, const juce::String& onlyCategory)
     {
         PresetTable table;
@@ -71,25 +199,18 @@ namespace
             return 1;
 
         PresetFileWriter writer;
-        std::printf ("%-16s %-22s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %5s\n", "category", "name", "pk100",
-                     "pk127", "loud", "decay", "low", "centr", "noise", "body", "peak", "prom", "p0", "p1", "drop", "move");
+        std::vector<PlayedPreset> presets;
 
         for (const auto& preset : table.presets)
-        {
-            if (onlyCategory.isNotEmpty() && preset.category != onlyCategory)
-                continue;
+            if (onlyCategory.isEmpty() || preset.category == onlyCategory)
+                presets.push_back ({ &preset, writer.fileDataOf (preset), {}, {} });
 
-            const auto file = writer.fileDataOf (preset);
-            const auto soft = measureSound (PresetRenderer::renderNote (file, 100, measureRate, (int) measureRate), measureRate);
-            const auto loud = measureSound (PresetRenderer::renderNote (file, 127, measureRate, (int) measureRate), measureRate);
+        playAll (presets);
 
-            std::printf ("%-16.16s %-22.22s %6.1f %6.1f %6.1f %6.0f %6.2f %6.0f %6.2f %6.0f %6.0f %6.1f %6.0f %6.0f %6.1f %5.2f%s\n",
-                         preset.category.toRawUTF8(), preset.name.toRawUTF8(), soft.peakDb, loud.peakDb,
-                         soft.loudnessDb, soft.decayMs, soft.lowShare, soft.centroidHz, soft.noiseShare,
-                         soft.bodyHz, soft.peakHz, soft.peakProminenceDb, soft.startPitchHz, soft.endPitchHz,
-                         soft.pitchDropSemitones(), soft.centroidMovement, soft.finite ? "" : " NOT FINITE");
-        }
+        for (size_t r = 0; r < hostRates.size(); ++r)
+            printRate (presets, r);
 
+        printCharacter (presets);
         return 0;
     }
 

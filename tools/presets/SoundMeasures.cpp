@@ -32,6 +32,65 @@ namespace
         return sum / (2.0 * length);
     }
 
+    /** signal through two passes of a second-order filter: 24 dB an octave beyond the corner. */
+    std::vector<float> filteredTwice (std::vector<float> signal, const juce::IIRCoefficients& coefficients)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            juce::IIRFilter filter;
+            filter.setCoefficients (coefficients);
+            filter.processSamples (signal.data(), (int) signal.size());
+        }
+
+        return signal;
+    }
+
+    double energyOf (const std::vector<float>& signal, int start, int end)
+    {
+        double sum = 0.0;
+
+        for (int i = std::max (0, start); i < std::min (end, (int) signal.size()); ++i)
+            sum += (double) signal[(size_t) i] * signal[(size_t) i];
+
+        return sum;
+    }
+
+    /** Onsets in the level of 1 ms frames of signal from start for 40 ms: a rise to within 30 dB
+        of the loudest frame counts when the level has fallen 10 dB or more from the last
+        onset's peak since (the first needs no dip). A clap's quick bursts count one each; the
+        random ripple of a steady noise does not come near 10 dB in frames of 1 ms. */
+    int countBursts (const std::vector<float>& signal, int start, double sampleRate)
+    {
+        constexpr double dipDb = 10.0;
+        const auto frame = std::max (1, (int) (0.001 * sampleRate));
+        std::vector<double> levels;
+
+        for (int f = 0; f < 40; ++f)
+            levels.push_back (toDb (energyOf (signal, start + f * frame, start + (f + 1) * frame) / frame));
+
+        const auto loudest = *std::max_element (levels.begin(), levels.end());
+        int count = 0;
+        bool armed = true;
+        double peak = -400.0;
+
+        for (const auto level : levels)
+        {
+            if (armed && level >= loudest - 30.0)
+            {
+                ++count;
+                armed = false;
+                peak = level;
+            }
+            else if (! armed)
+            {
+                peak = std::max (peak, level);
+                armed = level <= peak - dipDb;
+            }
+        }
+
+        return count;
+    }
+
     /** Upward zero crossings of signal in [start, end), interpolated to fractions of a sample;
         the frequency they repeat at, or 0 when there are fewer than three. */
     double crossingFrequency (const std::vector<float>& signal, int start, int end, double sampleRate)
@@ -198,13 +257,7 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
     }
 
     // The fundamental from the zero crossings of the signal below 400 Hz.
-    auto lowPassed = mono;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        juce::IIRFilter filter;
-        filter.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, 400.0));
-        filter.processSamples (lowPassed.data(), (int) lowPassed.size());
-    }
+    const auto lowPassed = filteredTwice (mono, juce::IIRCoefficients::makeLowPass (sampleRate, 400.0));
 
     m.startPitchHz = crossingFrequency (lowPassed, onset + ms (10), std::min (audibleEnd, onset + ms (40)), sampleRate);
     m.endPitchHz = crossingFrequency (lowPassed, onset + ms (60), std::min (audibleEnd, onset + ms (250)), sampleRate);
@@ -243,5 +296,81 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
         m.centroidMovement = std::log2 (highest / lowest);
     }
 
+    // Crack: the share of the power above 2 kHz, where a snare's wires and a clap's slap live.
+    double high = 0.0;
+
+    for (size_t bin = 1; bin < power.size(); ++bin)
+        if (frequency (bin) >= 2000.0)
+            high += power[bin];
+
+    m.crackDb = toDb (high / total);
+
+    // Bands for the comparison of tone colours.
+    for (int band = 0; band < 30; ++band)
+    {
+        const auto centre = 31.5 * std::pow (2.0, band / 3.0);
+        double bandPower = 0.0;
+
+        for (size_t bin = 1; bin < power.size(); ++bin)
+            if (frequency (bin) >= centre * std::pow (2.0, -1.0 / 6.0) && frequency (bin) < centre * std::pow (2.0, 1.0 / 6.0))
+                bandPower += power[bin];
+
+        m.bandDb.push_back (toDb (bandPower / total));
+    }
+
+    for (auto f = (size_t) onsetFrame; f < frameDb.size(); ++f)
+        m.envelopeDb.push_back (std::max (-200.0, frameDb[f] - loudestDb));
+
+    // The sample where the note starts: the first within 40 dB of the peak.
+    int firstSample = 0;
+
+    while (std::abs (mono[(size_t) firstSample]) < peak * 0.01f)
+        ++firstSample;
+
+    // Transient: what a beater or a stick adds above 1 kHz in the first 5 ms.
+    const auto highPassed = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));
+    m.transientDb = toDb (energyOf (highPassed, firstSample, firstSample + ms (5)) / energyOf (mono, 0, numSamples));
+
+    // Bursts, counted above 1 kHz where a clap slaps, so that a low tone's cycles do not count.
+    const auto aboveBody = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));
+    m.burstCount = countBursts (aboveBody, firstSample, sampleRate);
+
     return m;
+}
+
+double spectrumDistanceDb (const SoundMeasures& a, const SoundMeasures& b)
+{
+    const auto loudestA = *std::max_element (a.bandDb.begin(), a.bandDb.end());
+    const auto loudestB = *std::max_element (b.bandDb.begin(), b.bandDb.end());
+    double sum = 0.0;
+    int bands = 0;
+
+    for (size_t band = 0; band < std::min (a.bandDb.size(), b.bandDb.size()); ++band)
+    {
+        if (a.bandDb[band] < loudestA - 40.0 && b.bandDb[band] < loudestB - 40.0)
+            continue;
+
+        const auto difference = std::max (a.bandDb[band], loudestA - 40.0) - std::max (b.bandDb[band], loudestB - 40.0);
+        sum += difference * difference;
+        ++bands;
+    }
+
+    return bands > 0 ? std::sqrt (sum / bands) : 0.0;
+}
+
+double envelopeDistanceDb (const SoundMeasures& a, const SoundMeasures& b)
+{
+    double sum = 0.0;
+    int frames = 0;
+
+    for (size_t f = 0; f < std::min (a.envelopeDb.size(), b.envelopeDb.size()); ++f)
+    {
+        if (a.envelopeDb[f] < -40.0 && b.envelopeDb[f] < -40.0)
+            continue;
+
+        sum += std::abs (std::max (a.envelopeDb[f], -40.0) - std::max (b.envelopeDb[f], -40.0));
+        ++frames;
+    }
+
+    return frames > 0 ? sum / frames : 0.0;
 }
