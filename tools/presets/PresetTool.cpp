@@ -79,16 +79,17 @@ namespace
     /** What measure plays of one preset, at one host rate. */
     struct PlayedAtRate
     {
-        std::array<double, velocities.size()> velocityLufs {}; ///< one note alone, its loudest 400 ms
-        RepeatedHits roll, quarters;                           ///< at velocity 127
-        RepeatedHits groove;                                   ///< quarter notes at velocity 100
+        std::vector<double> velocityLufs; ///< a hit alone at each velocity: its loudest 400 ms
+        RepeatedHits accents;             ///< quarter notes then a roll, at velocity 127
+        RepeatedHits groove;              ///< quarter notes at velocity 100
     };
 
     struct PlayedPreset
     {
         const PresetDefinition* preset = nullptr;
         juce::MemoryBlock file;
-        SoundMeasures note; ///< one note at velocity 100, at the first rate
+        SoundMeasures note;   ///< one note at velocity 100, at the first rate
+        SoundMeasures accent; ///< one note at velocity 127 (the accents' first), at the first rate
         std::array<PlayedAtRate, hostRates.size()> rates;
     };
 
@@ -98,14 +99,18 @@ namespace
         {
             const auto rate = hostRates[r];
             auto& measured = played.rates[r];
+            for (const auto velocity : velocities)
+                measured.velocityLufs.push_back (RepeatedHits::hitLoudness (played.file, velocity, rate));
 
-            for (size_t v = 0; v < velocities.size(); ++v)
-                measured.velocityLufs[v] = measureLoudness (PresetRenderer::renderNote (played.file, velocities[v], rate, (int) (0.6 * rate)),
-                                                            rate).maxMomentaryLufs;
-
-            measured.roll = RepeatedHits::play (played.file, RepeatedHits::sixteenthRoll (127), rate);
-            measured.quarters = RepeatedHits::play (played.file, RepeatedHits::quarterNotes (127), rate);
+            const auto accents = RepeatedHits::quarterNotesThenRoll (127);
+            auto audio = PresetRenderer::renderHits (played.file, accents, rate, (int) ((accents.back().seconds + 0.5) * rate));
+            measured.accents = RepeatedHits::measure (audio, rate, accents);
             measured.groove = RepeatedHits::play (played.file, RepeatedHits::quarterNotes (100), rate);
+
+            // The first accent sounds alone on a fresh instance until the second.
+            if (r == 0)
+                played.accent = measureSound (juce::AudioBuffer<float> (audio.getArrayOfWritePointers(), 2, (int) (accents[1].seconds * rate)),
+                                              rate);
         }
 
         played.note = measureSound (PresetRenderer::renderNote (played.file, 100, hostRates[0], (int) hostRates[0]), hostRates[0]);
@@ -130,23 +135,23 @@ namespace
 
     void printRate (const std::vector<PlayedPreset>& presets, size_t r)
     {
-        std::printf ("\nAt %.0f Hz. Velocity: one note alone, its loudest 400 ms (LUFS) at velocities 1, 20, 40, 100, 127,\n"
-                     "and 127 against 20 (dB). Quarter notes and a roll of sixteenths at 120 BPM, velocity 127: the sample\n"
-                     "peak (dBFS), the true peak (dBTP), and how far the worst later hit's onset step lies above the first's\n"
-                     "(dB), and the two steps. Groove: integrated loudness of quarter notes at velocity 100 (LUFS).\n",
+        std::printf ("\nAt %.0f Hz. Velocity: a hit alone at velocities 1, 20, 40, 100 and 127, each its loudest 400 ms\n"
+                     "(LUFS), and 127 against 20 (dB). Accents: a bar of quarter notes then a roll of eight sixteenths\n"
+                     "at 120 BPM, velocity 127: the sample peak (dBFS), the true peak (dBTP), how far the worst later hit's onset\n"
+                     "step lies above the first hit's own steps (dB), and the two steps. Groove: integrated loudness of quarter\n"
+                     "notes at velocity 100 (LUFS).\n",
                      hostRates[r]);
-        std::printf ("%-16s %-20s %6s %6s %6s %6s %6s %6s | %6s %6s %6s %11s | %6s %6s %6s %11s | %6s\n", "category", "name", "v1", "v20",
-                     "v40", "v100", "v127", "range", "q pk", "q tp", "q step", "first/worst", "r pk", "r tp", "r step", "first/worst", "groove");
+        std::printf ("%-16s %-20s %6s %6s %6s %6s %6s %6s | %6s %6s %6s %11s | %6s\n", "category", "name", "v1", "v20", "v40",
+                     "v100", "v127", "range", "peak", "true", "step", "first/worst", "groove");
 
         for (const auto& played : presets)
         {
             const auto& m = played.rates[r];
-            std::printf ("%-16.16s %-20.20s %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f | %6.2f %6.2f %6.1f %5.3f/%5.3f | %6.2f %6.2f %6.1f %5.3f/%5.3f | %6.1f\n",
-                         played.preset->category.toRawUTF8(), played.preset->name.toRawUTF8(), m.velocityLufs[0],
-                         m.velocityLufs[1], m.velocityLufs[2], m.velocityLufs[3], m.velocityLufs[4],
-                         m.velocityLufs[4] - m.velocityLufs[1], m.quarters.peakDb, m.quarters.truePeakDb,
-                         m.quarters.stepRiseDb(), m.quarters.firstStep, m.quarters.worstStep, m.roll.peakDb, m.roll.truePeakDb,
-                         m.roll.stepRiseDb(), m.roll.firstStep, m.roll.worstStep, m.groove.loudnessLufs);
+            const auto& v = m.velocityLufs;
+            std::printf ("%-16.16s %-20.20s %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f | %6.2f %6.2f %6.1f %5.3f/%5.3f | %6.1f\n",
+                         played.preset->category.toRawUTF8(), played.preset->name.toRawUTF8(), v[0], v[1], v[2], v[3], v[4],
+                         v[4] - v[1], m.accents.peakDb, m.accents.truePeakDb, m.accents.stepRiseDb(), m.accents.firstStep,
+                         m.accents.worstStep, m.groove.loudnessLufs);
         }
     }
 
@@ -155,38 +160,38 @@ namespace
         std::printf ("\nOne note at velocity 100, %.0f Hz: decay (ms), share below 150 Hz, centroid (Hz), noise share, body\n"
                      "(Hz), the strongest peak 60 Hz-1 kHz (Hz) and its prominence (dB), pitch drop (semitones), brightness\n"
                      "movement (octaves), crack: power above 2 kHz against the whole (dB), transient: energy above 1 kHz in the\n"
-                     "first 5 ms against the whole note's (dB), bursts in the first 40 ms; nearest: the closest other preset of\n"
-                     "the category by tone colour (band spectrum distance, dB) and by shape in time (envelope distance, dB).\n",
+                     "first 5 ms against the first 100 ms (dB), at velocity 100 and 127, bursts in the first 40 ms; nearest: the other preset of the category\n"
+                     "that is closest both by tone colour and by shape in time, with its band spectrum distance and its\n"
+                     "envelope distance (dB).\n",
                      hostRates[0]);
-        std::printf ("%-16s %-20s %5s %5s %6s %5s %5s %5s %5s %5s %5s %6s %6s %3s | %-20s %5s %-20s %5s\n", "category", "name",
-                     "decay", "low", "centr", "noise", "body", "peak", "prom", "drop", "move", "crack", "trans", "bst",
-                     "nearest by spectrum", "dB", "nearest by envelope", "dB");
+        std::printf ("%-16s %-20s %5s %5s %6s %5s %5s %5s %5s %5s %5s %6s %6s %6s %3s | %-20s %5s %5s\n", "category", "name",
+                     "decay", "low", "centr", "noise", "body", "peak", "prom", "drop", "move", "crack", "tr100", "tr127", "bst",
+                     "nearest", "spect", "env");
 
         for (const auto& played : presets)
         {
             const auto& m = played.note;
-            const PlayedPreset* bySpectrum = nullptr;
-            const PlayedPreset* byEnvelope = nullptr;
-            double spectrum = 1.0e9, envelope = 1.0e9;
+            const PlayedPreset* nearest = nullptr;
+            double spectrum = 0.0, envelope = 0.0;
 
+            // The closest other preset of the category: the one whose larger distance is least.
             for (const auto& other : presets)
             {
                 if (&other == &played || other.preset->category != played.preset->category)
                     continue;
 
-                if (const auto d = spectrumDistanceDb (m, other.note); d < spectrum)
-                    std::tie (spectrum, bySpectrum) = std::make_pair (d, &other);
+                const auto s = spectrumDistanceDb (m, other.note);
+                const auto e = envelopeDistanceDb (m, other.note);
 
-                if (const auto d = envelopeDistanceDb (m, other.note); d < envelope)
-                    std::tie (envelope, byEnvelope) = std::make_pair (d, &other);
+                if (nearest == nullptr || std::max (s, e) < std::max (spectrum, envelope))
+                    std::tie (nearest, spectrum, envelope) = std::make_tuple (&other, s, e);
             }
 
-            std::printf ("%-16.16s %-20.20s %5.0f %5.2f %6.0f %5.2f %5.0f %5.0f %5.1f %5.1f %5.2f %6.1f %6.1f %3d | %-20.20s %5.1f %-20.20s %5.1f%s\n",
+            std::printf ("%-16.16s %-20.20s %5.0f %5.2f %6.0f %5.2f %5.0f %5.0f %5.1f %5.1f %5.2f %6.1f %6.1f %6.1f %3d | %-20.20s %5.1f %5.1f%s\n",
                          played.preset->category.toRawUTF8(), played.preset->name.toRawUTF8(), m.decayMs, m.lowShare,
                          m.centroidHz, m.noiseShare, m.bodyHz, m.peakHz, m.peakProminenceDb, m.pitchDropSemitones(),
-                         m.centroidMovement, m.crackDb, m.transientDb, m.burstCount,
-                         bySpectrum != nullptr ? bySpectrum->preset->name.toRawUTF8() : "-", bySpectrum != nullptr ? spectrum : 0.0,
-                         byEnvelope != nullptr ? byEnvelope->preset->name.toRawUTF8() : "-", byEnvelope != nullptr ? envelope : 0.0,
+                         m.centroidMovement, m.crackDb, m.transientDb, played.accent.transientDb, m.burstCount,
+                         nearest != nullptr ? nearest->preset->name.toRawUTF8() : "-", spectrum, envelope,
                          m.finite ? "" : " NOT FINITE");
         }
     }
@@ -203,7 +208,7 @@ namespace
 
         for (const auto& preset : table.presets)
             if (onlyCategory.isEmpty() || preset.category == onlyCategory)
-                presets.push_back ({ &preset, writer.fileDataOf (preset), {}, {} });
+                presets.push_back ({ &preset, writer.fileDataOf (preset), {}, {}, {} });
 
         playAll (presets);
 

@@ -38,14 +38,25 @@ double RepeatedHits::stepRiseDb() const
     return 20.0 * std::log10 (std::max (worstStep, 1.0e-9) / std::max (firstStep, 1.0e-9));
 }
 
-std::vector<PresetRenderer::Hit> RepeatedHits::sixteenthRoll (int velocity)
-{
-    return evenHits (8, secondsPerBeat / 4.0, velocity);
-}
-
 std::vector<PresetRenderer::Hit> RepeatedHits::quarterNotes (int velocity)
 {
     return evenHits (4, secondsPerBeat, velocity);
+}
+
+std::vector<PresetRenderer::Hit> RepeatedHits::quarterNotesThenRoll (int velocity)
+{
+    auto hits = quarterNotes (velocity);
+
+    for (const auto& hit : evenHits (8, secondsPerBeat / 4.0, velocity))
+        hits.push_back ({ 4.0 * secondsPerBeat + hit.seconds, velocity });
+
+    return hits;
+}
+
+double RepeatedHits::hitLoudness (const juce::MemoryBlock& presetFile, int velocity, double sampleRate)
+{
+    return measureLoudness (PresetRenderer::renderNote (presetFile, velocity, sampleRate, (int) (0.5 * sampleRate)), sampleRate)
+        .maxMomentaryLufs;
 }
 
 RepeatedHits RepeatedHits::play (const juce::MemoryBlock& presetFile, const std::vector<PresetRenderer::Hit>& hits,

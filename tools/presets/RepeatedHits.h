@@ -20,16 +20,20 @@ struct RepeatedHits
     /** How far the worst later onset step lies above the first hit's own steps, dB. */
     double stepRiseDb() const;
 
-    /** Eight sixteenth notes (a roll). */
-    static std::vector<PresetRenderer::Hit> sixteenthRoll (int velocity);
-
     /** Four quarter notes (a groove's kick or backbeat). */
     static std::vector<PresetRenderer::Hit> quarterNotes (int velocity);
+
+    /** A bar of quarter notes, then a bar's first half in sixteenths (a fill's roll). */
+    static std::vector<PresetRenderer::Hit> quarterNotesThenRoll (int velocity);
 
     /** Renders the pattern with a fresh instance of the preset at sampleRate, with half a second
         after the last hit, and measures it. */
     static RepeatedHits play (const juce::MemoryBlock& presetFile, const std::vector<PresetRenderer::Hit>& hits,
                               double sampleRate);
+
+    /** The loudness of one hit at velocity on a fresh instance: its loudest 400 ms (LUFS). Every
+        velocity meets the same oscillator phases and noise, so only the velocity tells. */
+    static double hitLoudness (const juce::MemoryBlock& presetFile, int velocity, double sampleRate);
 
     /** Measures a render of hits at sampleRate. */
     static RepeatedHits measure (const juce::AudioBuffer<float>& audio, double sampleRate,

@@ -327,9 +327,11 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
     while (std::abs (mono[(size_t) firstSample]) < peak * 0.01f)
         ++firstSample;
 
-    // Transient: what a beater or a stick adds above 1 kHz in the first 5 ms.
+    // Transient: what a beater or a stick adds above 1 kHz in the first 5 ms, against the hit's
+    // body as the ear takes it in, its first 100 ms.
     const auto highPassed = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));
-    m.transientDb = toDb (energyOf (highPassed, firstSample, firstSample + ms (5)) / energyOf (mono, 0, numSamples));
+    m.transientDb = toDb (energyOf (highPassed, firstSample, firstSample + ms (5))
+                          / energyOf (mono, firstSample, firstSample + ms (100)));
 
     // Bursts, counted above 1 kHz where a clap slaps, so that a low tone's cycles do not count.
     const auto aboveBody = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));

@@ -26,7 +26,7 @@ struct SoundMeasures
     double endPitchHz = 0.0;        ///< fundamental 60 to 250 ms after the onset (0 when none is found)
     double centroidMovement = 0.0;  ///< octaves between the lowest and highest centroid of 20 ms frames
     double crackDb = -200.0;        ///< the power above 2 kHz against the whole power, dB
-    double transientDb = -200.0;    ///< the energy above 1 kHz in the first 5 ms against the whole note's, dB
+    double transientDb = -200.0;    ///< the energy above 1 kHz in the first 5 ms against all of the first 100 ms, dB
     int burstCount = 0;             ///< onsets in the first 40 ms, each after a dip of 10 dB or more
 
     /** Third-octave bands from 31.5 Hz to 16 kHz: each band's power against the whole power, dB
