@@ -32,7 +32,7 @@ namespace
         return sum / (2.0 * length);
     }
 
-    /** signal through two passes of a second-order filter: 24 dB an octave beyond the corner. */
+    /** The signal through two passes of a second-order filter: 24 dB an octave beyond the corner. */
     std::vector<float> filteredTwice (std::vector<float> signal, const juce::IIRCoefficients& coefficients)
     {
         for (int pass = 0; pass < 2; ++pass)
@@ -55,10 +55,12 @@ namespace
         return sum;
     }
 
-    /** Onsets in the level of 1 ms frames of signal from start for 40 ms: a rise to within 30 dB
-        of the loudest frame counts when the level has fallen 10 dB or more from the last
-        onset's peak since (the first needs no dip). A clap's quick bursts count one each; the
-        random ripple of a steady noise does not come near 10 dB in frames of 1 ms. */
+    /** Onsets in the level of 1 ms frames of signal from start for 40 ms: a frame within 30 dB of
+        the loudest counts when the level has fallen 10 dB or more from the last onset's peak and
+        risen 10 dB or more again since (the first, out of the silence before the note, needs
+        neither). A clap's quick bursts count one each; neither a decay nor the random ripple of a
+        steady noise, a dB or two in frames of 1 ms, makes such a dip and rise. (A low tone's own
+        cycles do, so the count speaks of noises.) */
     int countBursts (const std::vector<float>& signal, int start, double sampleRate)
     {
         constexpr double dipDb = 10.0;
@@ -70,21 +72,26 @@ namespace
 
         const auto loudest = *std::max_element (levels.begin(), levels.end());
         int count = 0;
-        bool armed = true;
-        double peak = -400.0;
+        bool inBurst = false;
+        double peak = 0.0, valley = -400.0;
 
         for (const auto level : levels)
         {
-            if (armed && level >= loudest - 30.0)
-            {
-                ++count;
-                armed = false;
-                peak = level;
-            }
-            else if (! armed)
+            if (inBurst)
             {
                 peak = std::max (peak, level);
-                armed = level <= peak - dipDb;
+                inBurst = level > peak - dipDb;
+                valley = level;
+            }
+            else if (level >= valley + dipDb && level >= loudest - 30.0)
+            {
+                ++count;
+                inBurst = true;
+                peak = level;
+            }
+            else
+            {
+                valley = std::min (valley, level);
             }
         }
 
@@ -324,24 +331,26 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
     // The sample where the note starts: the first within 40 dB of the peak.
     int firstSample = 0;
 
-    while (std::abs (mono[(size_t) firstSample]) < peak * 0.01f)
+    while (firstSample + 1 < numSamples && std::abs (mono[(size_t) firstSample]) < peak * 0.01f)
         ++firstSample;
 
-    // Transient: what a beater or a stick adds above 1 kHz in the first 5 ms, against the hit's
-    // body as the ear takes it in, its first 100 ms.
+    // Above 1 kHz lie a beater's or a stick's click and a clap's slap.
     const auto highPassed = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));
+
+    // Transient: the click in the first 5 ms, against the hit's body as the ear takes it in, its
+    // first 100 ms.
     m.transientDb = toDb (energyOf (highPassed, firstSample, firstSample + ms (5))
                           / energyOf (mono, firstSample, firstSample + ms (100)));
-
-    // Bursts, counted above 1 kHz where a clap slaps, so that a low tone's cycles do not count.
-    const auto aboveBody = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));
-    m.burstCount = countBursts (aboveBody, firstSample, sampleRate);
+    m.burstCount = countBursts (highPassed, firstSample, sampleRate);
 
     return m;
 }
 
 double spectrumDistanceDb (const SoundMeasures& a, const SoundMeasures& b)
 {
+    if (a.bandDb.empty() || b.bandDb.empty())
+        return 0.0;
+
     const auto loudestA = *std::max_element (a.bandDb.begin(), a.bandDb.end());
     const auto loudestB = *std::max_element (b.bandDb.begin(), b.bandDb.end());
     double sum = 0.0;

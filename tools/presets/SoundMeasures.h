@@ -27,14 +27,14 @@ struct SoundMeasures
     double centroidMovement = 0.0;  ///< octaves between the lowest and highest centroid of 20 ms frames
     double crackDb = -200.0;        ///< the power above 2 kHz against the whole power, dB
     double transientDb = -200.0;    ///< the energy above 1 kHz in the first 5 ms against all of the first 100 ms, dB
-    int burstCount = 0;             ///< onsets in the first 40 ms, each after a dip of 10 dB or more
+    int burstCount = 0;             ///< onsets above 1 kHz in the first 40 ms, each after a dip of 10 dB or more (of noises)
 
     /** Third-octave bands from 31.5 Hz to 16 kHz: each band's power against the whole power, dB
-        (at least -200). */
+        (at least -200); empty for silence. */
     std::vector<double> bandDb;
 
     /** The level of 5 ms frames from the onset to the render's end against the loudest frame,
-        dB (at least -200). */
+        dB (at least -200); empty for silence. */
     std::vector<double> envelopeDb;
 
     /** Semitones the fundamental falls from the start to the end (0 when either is unknown). */
