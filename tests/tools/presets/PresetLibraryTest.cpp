@@ -57,6 +57,25 @@ namespace
         return presets;
     }
 
+    // A sanitized build checks the code, not the sound, which it does not change, and makes its
+    // instances (each with some 80 MB of delay lines) ten times as slowly: it plays the first
+    // preset of each category, which runs every measure, and leaves judging the whole library to
+    // the other builds.
+    constexpr bool playsWholeLibrary = QUORVELLE_SANITIZED_BUILD == 0;
+
+    /** The presets whose sound the parameterised tests play. */
+    std::vector<LibraryPreset> presetsToPlay()
+    {
+        auto presets = libraryPresets();
+
+        if (! playsWholeLibrary)
+            presets.erase (std::unique (presets.begin(), presets.end(), [] (const auto& a, const auto& b)
+                                        { return a.category == b.category; }),
+                           presets.end());
+
+        return presets;
+    }
+
     juce::MemoryBlock contentOf (const juce::File& file)
     {
         juce::MemoryBlock data;
@@ -274,6 +293,9 @@ TEST (PresetLibrary, FilesAreWhatSavePresetWritesUnderTheirOwnName)
 
 TEST (PresetLibrary, EveryPresetSoundsDifferentFromEveryOtherOfItsCategory)
 {
+    if (! playsWholeLibrary)
+        GTEST_SKIP() << "the whole library is judged by the builds without sanitizers";
+
     std::map<std::string, std::vector<std::pair<std::string, SoundMeasures>>> notes;
 
     for (const auto& preset : libraryPresets())
@@ -293,6 +315,9 @@ TEST (PresetLibrary, EveryPresetSoundsDifferentFromEveryOtherOfItsCategory)
 
 TEST (PresetLibrary, CategoriesAreLevelInsideAndBalancedAgainstTheKicks)
 {
+    if (! playsWholeLibrary)
+        GTEST_SKIP() << "the whole library is judged by the builds without sanitizers";
+
     std::map<std::string, std::vector<std::pair<std::string, double>>> loudness;
 
     for (const auto& preset : libraryPresets())
@@ -391,5 +416,5 @@ TEST_P (PresetSound, AccentsInQuarterNotesAndRollsStayUnderFullScaleWithoutClick
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Library, PresetSound, testing::ValuesIn (libraryPresets()),
+INSTANTIATE_TEST_SUITE_P (Library, PresetSound, testing::ValuesIn (presetsToPlay()),
                           [] (const testing::TestParamInfo<LibraryPreset>& param) { return testNameOf (param.param); });
