@@ -7,8 +7,8 @@
 //                                                         prints what it measures
 //   quorvelle_presets audition <library folder> <folder>  renders a note of every preset to
 //                                                         <folder>/<category>/<name>.wav
-//   quorvelle_presets picture <library folder> <file.png> draws every preset's waveform and
-//                                                         spectrogram in one picture
+//   quorvelle_presets picture <library folder> <file.png> draws every preset's level over time
+//                                                         and spectrogram in one picture
 //   quorvelle_presets demo <library folder> <file.wav>    renders a groove through the library
 //
 // Every instance it makes lives in a temporary HOME, so nothing reaches a real user's settings
@@ -27,10 +27,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <thread>
 #include <tuple>
 
@@ -196,6 +198,50 @@ namespace
         }
     }
 
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto n = values.size();
+        return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    }
+
+    /** Each category's groove loudness: its median and spread, and its median against the
+        kicks' (both kinds together), which the library's test balances the categories by. */
+    void printCategories (const std::vector<PlayedPreset>& presets)
+    {
+        std::map<juce::String, std::vector<double>> loudness;
+        std::vector<double> kicks;
+
+        for (const auto& played : presets)
+        {
+            loudness[played.preset->category].push_back (played.rates[0].groove.loudnessLufs);
+
+            if (played.preset->category.startsWith ("Kicks"))
+                kicks.push_back (played.rates[0].groove.loudnessLufs);
+        }
+
+        std::printf ("\nCategories: groove loudness at %.0f Hz, the median and the farthest preset from it (LUFS, LU), and\n"
+                     "the median against the kicks' median (LU).\n",
+                     hostRates[0]);
+        std::printf ("%-16s %7s %7s %7s\n", "category", "median", "spread", "kicks");
+
+        for (const auto& [category, levels] : loudness)
+        {
+            const auto middle = median (levels);
+            double spread = 0.0;
+
+            for (const auto level : levels)
+                spread = std::max (spread, std::abs (level - middle));
+
+            std::printf ("%-16.16s %7.1f %7.1f", category.toRawUTF8(), middle, spread);
+
+            if (kicks.empty())
+                std::printf ("\n");
+            else
+                std::printf (" %+7.1f\n", middle - median (kicks));
+        }
+    }
+
     int measure (const juce::File& tableFile, const juce::String& onlyCategory)
     {
         PresetTable table;
@@ -216,6 +262,7 @@ namespace
             printRate (presets, r);
 
         printCharacter (presets);
+        printCategories (presets);
         return 0;
     }
 
