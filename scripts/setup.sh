@@ -17,6 +17,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev
     xvfb xauth clang libclang-rt-14-dev
     nodejs flac
+    libebur128-dev
 )
 # Some Node.js builds bring npm along and conflict with Debian's own npm package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -2,43 +2,53 @@
 
 #include "PresetRenderer.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr double bpm = 120.0;
     constexpr int stepsPerBar = 16;
     constexpr int bars = 8;
 
-    /** One part: a preset, the bars it plays in, its sixteenth-note steps ('x' loud, 'o' soft,
-        '.' rest) repeated every bar, and its level in the mix. */
+    /** One part: a preset, the bars it plays in, and its sixteenth-note steps from its first bar
+        on ('X' an accent at velocity 127, 'x' a normal hit at 100, 'o' a ghost note at 45, '.' a
+        rest), repeated when the part runs longer than the steps. */
     struct Part
     {
         const char* preset;
         int firstBar, lastBar;
         const char* steps;
-        float gain;
     };
 
-    // Two bars each of a club groove, a snare groove with a tom fill, a deep groove with
-    // cowbell, and a harder groove with effects.
+    // Two bars each of a club groove, a backbeat with ghost notes and a tom fill, a deep groove
+    // with cowbell, and a harder groove that ends in a snare roll. The library's presets are
+    // balanced by loudness, so the parts play at their own levels.
     const Part parts[] = {
-        { "Kicks - Hard/Berlin Club Kick",  0, 3, "x...x...x...x...", 0.9f },
-        { "Hats - Closed/Tight Closed Hat", 0, 1, "..x...x...x...x.", 0.8f },
-        { "Claps/Classic Clap",             0, 1, "....x.......x...", 0.8f },
-        { "Snares/Tight Studio Snare",      2, 3, "....x.......x..o", 0.8f },
-        { "Hats - Open/Open Hat",           2, 3, "..x...x...x...x.", 0.6f },
-        { "Toms/Mid Tom",                   3, 3, "............x.x.", 0.7f },
-        { "Toms/Low Tom",                   3, 3, ".............x.x", 0.7f },
-        { "Kicks - Deep/Deep Sub Boom",     4, 5, "x.......x.....x.", 0.9f },
-        { "Percussion/Cowbell",             4, 5, "..x..x....x..x..", 0.5f },
-        { "Hats - Closed/Sizzle Hat",       4, 5, "xoxoxoxoxoxoxoxo", 0.6f },
-        { "Claps/Big Room Clap",            4, 5, "....x.......x...", 0.8f },
-        { "Kicks - Hard/Warehouse Thump",   6, 7, "x...x...x...x...", 0.9f },
-        { "Snares/Crack Snare",             6, 7, "....x.......x...", 0.8f },
-        { "Percussion/Conga Slap",          6, 7, "...x..x...x.x...", 0.5f },
-        { "Hats - Closed/Metal Tick",       6, 7, "x.xxx.xxx.xxx.xx", 0.5f },
-        { "FX/Laser Zap",                   6, 6, "x...............", 0.6f },
-        { "FX/Riser Blip",                  7, 7, "........x.......", 0.6f },
+        { "Kicks - Hard/Berlin Club Kick",  0, 3, "X...x...X...x..." },
+        { "Hats - Closed/Tight Closed Hat", 0, 1, "x.o.X.o.x.o.X.oo" },
+        { "Claps/Classic Clap",             0, 1, "....X.......X..." },
+        { "Snares/Tight Studio Snare",      2, 3, "....X..o.o..X..o" "....X..o.o..X..." },
+        { "Hats - Open/Open Hat",           2, 3, "..x...x...x...x." "..x...x...x....." },
+        { "Toms/High Tom",                  3, 3, "........xx......" },
+        { "Toms/Mid Tom",                   3, 3, "..........xx...." },
+        { "Toms/Low Tom",                   3, 3, "............xx.." },
+        { "Toms/Floor Tom",                 3, 3, "..............xX" },
+        { "Kicks - Deep/Deep Sub Boom",     4, 5, "X.......x.....x." },
+        { "Percussion/Cowbell",             4, 5, "..x..x....x..X.." },
+        { "Hats - Closed/Sizzle Hat",       4, 5, "xoxoXoxoxoxoXoxo" },
+        { "Claps/Big Room Clap",            4, 5, "....X.......X..." },
+        { "Kicks - Hard/Warehouse Thump",   6, 7, "X...x...X...x..." "X...x...X...x.xx" },
+        { "Snares/Crack Snare",             6, 7, "....X.......X..." "....X...ooooxxXX" },
+        { "Percussion/Conga Slap",          6, 7, "...x..o...x.o..." },
+        { "Hats - Closed/Metal Tick",       6, 7, "x.xXx.xxx.xXx.xx" },
+        { "FX/Laser Zap",                   6, 6, "X..............." },
+        { "FX/Riser Blip",                  7, 7, "x..............." },
     };
+
+    int velocityOf (char step)
+    {
+        return step == 'X' ? 127 : step == 'x' ? 100 : step == 'o' ? 45 : 0;
+    }
 }
 
 juce::AudioBuffer<float> renderDemoPattern (const juce::File& libraryFolder, double sampleRate)
@@ -56,18 +66,17 @@ juce::AudioBuffer<float> renderDemoPattern (const juce::File& libraryFolder, dou
         if (! file.loadFileAsData (preset))
             continue;
 
-        juce::MidiBuffer events;
+        std::vector<PresetRenderer::Hit> hits;
+        const auto numSteps = (int) std::strlen (part.steps);
 
-        for (int bar = part.firstBar; bar <= part.lastBar; ++bar)
-            for (int step = 0; step < stepsPerBar; ++step)
-                if (part.steps[step] == 'x' || part.steps[step] == 'o')
-                    events.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) (part.steps[step] == 'x' ? 110 : 70)),
-                                     (bar * stepsPerBar + step) * stepSamples);
+        for (int step = 0; step < (part.lastBar - part.firstBar + 1) * stepsPerBar; ++step)
+            if (const auto velocity = velocityOf (part.steps[step % numSteps]); velocity > 0)
+                hits.push_back ({ (double) ((part.firstBar * stepsPerBar + step) * stepSamples) / sampleRate, velocity });
 
-        const auto audio = PresetRenderer::renderEvents (preset, events, sampleRate, length);
+        const auto audio = PresetRenderer::renderHits (preset, hits, sampleRate, length);
 
         for (int channel = 0; channel < 2; ++channel)
-            mix.addFrom (channel, 0, audio, channel, 0, length, part.gain);
+            mix.addFrom (channel, 0, audio, channel, 0, length);
     }
 
     const auto peak = std::max (mix.getMagnitude (0, 0, length), mix.getMagnitude (1, 0, length));

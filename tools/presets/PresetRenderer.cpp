@@ -2,6 +2,8 @@
 
 #include "processor/QuorvelleAudioProcessor.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr int blockSize = 512;
@@ -38,8 +40,27 @@ juce::AudioBuffer<float> PresetRenderer::renderEvents (const juce::MemoryBlock& 
 juce::AudioBuffer<float> PresetRenderer::renderNote (const juce::MemoryBlock& presetFile, int velocity,
                                                      double sampleRate, int numSamples)
 {
+    return renderHits (presetFile, { { 0.0, velocity } }, sampleRate, numSamples);
+}
+
+juce::AudioBuffer<float> PresetRenderer::renderHits (const juce::MemoryBlock& presetFile, const std::vector<Hit>& hits,
+                                                     double sampleRate, int numSamples)
+{
+    constexpr double heldSeconds = 0.1;
     juce::MidiBuffer events;
-    events.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) velocity), 0);
-    events.addEvent (juce::MidiMessage::noteOff (1, 60), std::min (numSamples - 1, (int) (sampleRate * 0.1)));
+
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        const auto start = (int) std::lround (hits[i].seconds * sampleRate);
+        auto release = hits[i].seconds + heldSeconds;
+
+        if (i + 1 < hits.size())
+            release = std::min (release, 0.5 * (hits[i].seconds + hits[i + 1].seconds));
+
+        events.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) hits[i].velocity), start);
+        events.addEvent (juce::MidiMessage::noteOff (1, 60),
+                         std::min (numSamples - 1, (int) std::lround (release * sampleRate)));
+    }
+
     return renderEvents (presetFile, events, sampleRate, numSamples);
 }

@@ -32,6 +32,72 @@ namespace
         return sum / (2.0 * length);
     }
 
+    /** The signal through two passes of a second-order filter: 24 dB an octave beyond the corner. */
+    std::vector<float> filteredTwice (std::vector<float> signal, const juce::IIRCoefficients& coefficients)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            juce::IIRFilter filter;
+            filter.setCoefficients (coefficients);
+            filter.processSamples (signal.data(), (int) signal.size());
+        }
+
+        return signal;
+    }
+
+    double energyOf (const std::vector<float>& signal, int start, int end)
+    {
+        double sum = 0.0;
+
+        for (int i = std::max (0, start); i < std::min (end, (int) signal.size()); ++i)
+            sum += (double) signal[(size_t) i] * signal[(size_t) i];
+
+        return sum;
+    }
+
+    /** Onsets in the level of 1 ms frames of signal from start for 40 ms: a frame within 30 dB of
+        the loudest counts when the level has fallen 10 dB or more from the last onset's peak and
+        risen 10 dB or more again since (the first, out of the silence before the note, needs
+        neither). A clap's quick bursts count one each; neither a decay nor the random ripple of a
+        steady noise, a dB or two in frames of 1 ms, makes such a dip and rise. (A low tone's own
+        cycles do, so the count speaks of noises.) */
+    int countBursts (const std::vector<float>& signal, int start, double sampleRate)
+    {
+        constexpr double dipDb = 10.0;
+        const auto frame = std::max (1, (int) (0.001 * sampleRate));
+        std::vector<double> levels;
+
+        for (int f = 0; f < 40; ++f)
+            levels.push_back (toDb (energyOf (signal, start + f * frame, start + (f + 1) * frame) / frame));
+
+        const auto loudest = *std::max_element (levels.begin(), levels.end());
+        int count = 0;
+        bool inBurst = false;
+        double peak = 0.0, valley = -400.0;
+
+        for (const auto level : levels)
+        {
+            if (inBurst)
+            {
+                peak = std::max (peak, level);
+                inBurst = level > peak - dipDb;
+                valley = level;
+            }
+            else if (level >= valley + dipDb && level >= loudest - 30.0)
+            {
+                ++count;
+                inBurst = true;
+                peak = level;
+            }
+            else
+            {
+                valley = std::min (valley, level);
+            }
+        }
+
+        return count;
+    }
+
     /** Upward zero crossings of signal in [start, end), interpolated to fractions of a sample;
         the frequency they repeat at, or 0 when there are fewer than three. */
     double crossingFrequency (const std::vector<float>& signal, int start, int end, double sampleRate)
@@ -198,13 +264,7 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
     }
 
     // The fundamental from the zero crossings of the signal below 400 Hz.
-    auto lowPassed = mono;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        juce::IIRFilter filter;
-        filter.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, 400.0));
-        filter.processSamples (lowPassed.data(), (int) lowPassed.size());
-    }
+    const auto lowPassed = filteredTwice (mono, juce::IIRCoefficients::makeLowPass (sampleRate, 400.0));
 
     m.startPitchHz = crossingFrequency (lowPassed, onset + ms (10), std::min (audibleEnd, onset + ms (40)), sampleRate);
     m.endPitchHz = crossingFrequency (lowPassed, onset + ms (60), std::min (audibleEnd, onset + ms (250)), sampleRate);
@@ -243,5 +303,85 @@ SoundMeasures measureSound (const juce::AudioBuffer<float>& audio, double sample
         m.centroidMovement = std::log2 (highest / lowest);
     }
 
+    // Crack: the share of the power above 2 kHz, where a snare's wires and a clap's slap live.
+    double high = 0.0;
+
+    for (size_t bin = 1; bin < power.size(); ++bin)
+        if (frequency (bin) >= 2000.0)
+            high += power[bin];
+
+    m.crackDb = toDb (high / total);
+
+    // Bands for the comparison of tone colours.
+    for (int band = 0; band < 30; ++band)
+    {
+        const auto centre = 31.5 * std::pow (2.0, band / 3.0);
+        double bandPower = 0.0;
+
+        for (size_t bin = 1; bin < power.size(); ++bin)
+            if (frequency (bin) >= centre * std::pow (2.0, -1.0 / 6.0) && frequency (bin) < centre * std::pow (2.0, 1.0 / 6.0))
+                bandPower += power[bin];
+
+        m.bandDb.push_back (toDb (bandPower / total));
+    }
+
+    for (auto f = (size_t) onsetFrame; f < frameDb.size(); ++f)
+        m.envelopeDb.push_back (std::max (-200.0, frameDb[f] - loudestDb));
+
+    // The sample where the note starts: the first within 40 dB of the peak.
+    int firstSample = 0;
+
+    while (firstSample + 1 < numSamples && std::abs (mono[(size_t) firstSample]) < peak * 0.01f)
+        ++firstSample;
+
+    // Above 1 kHz lie a beater's or a stick's click and a clap's slap.
+    const auto highPassed = filteredTwice (mono, juce::IIRCoefficients::makeHighPass (sampleRate, 1000.0));
+
+    // Transient: the click in the first 5 ms, against the hit's body as the ear takes it in, its
+    // first 100 ms.
+    m.transientDb = toDb (energyOf (highPassed, firstSample, firstSample + ms (5))
+                          / energyOf (mono, firstSample, firstSample + ms (100)));
+    m.burstCount = countBursts (highPassed, firstSample, sampleRate);
+
     return m;
+}
+
+double spectrumDistanceDb (const SoundMeasures& a, const SoundMeasures& b)
+{
+    if (a.bandDb.empty() || b.bandDb.empty())
+        return 0.0;
+
+    const auto loudestA = *std::max_element (a.bandDb.begin(), a.bandDb.end());
+    const auto loudestB = *std::max_element (b.bandDb.begin(), b.bandDb.end());
+    double sum = 0.0;
+    int bands = 0;
+
+    for (size_t band = 0; band < std::min (a.bandDb.size(), b.bandDb.size()); ++band)
+    {
+        if (a.bandDb[band] < loudestA - 40.0 && b.bandDb[band] < loudestB - 40.0)
+            continue;
+
+        const auto difference = std::max (a.bandDb[band], loudestA - 40.0) - std::max (b.bandDb[band], loudestB - 40.0);
+        sum += difference * difference;
+        ++bands;
+    }
+
+    return bands > 0 ? std::sqrt (sum / bands) : 0.0;
+}
+
+double envelopeDistanceDb (const SoundMeasures& a, const SoundMeasures& b)
+{
+    double sum = 0.0;
+    int frames = 0;
+
+    for (size_t f = 0; f < std::min (a.envelopeDb.size(), b.envelopeDb.size()); ++f)
+    {
+        if (a.envelopeDb[f] < -40.0 && b.envelopeDb[f] < -40.0)
+            continue;
+
+        sum += std::abs (std::max (a.envelopeDb[f], -40.0) - std::max (b.envelopeDb[f], -40.0));
+        ++frames;
+    }
+
+    return frames > 0 ? sum / frames : 0.0;
 }
