@@ -29,7 +29,7 @@ class ScopedAppDataFolder
 {
 public:
     explicit ScopedAppDataFolder (const std::filesystem::path& folder)
-        : keyName (L"Software\\Quorvelle Tests\\" + folder.filename().wstring())
+        : keyName (std::wstring (parentKeyName) + L"\\" + folder.filename().wstring())
     {
         // Made below the view in force now, so that the object before this one still holds it.
         root = createKey (HKEY_CURRENT_USER, keyName);
@@ -53,6 +53,7 @@ public:
         current = previous;
         RegCloseKey (root);
         RegDeleteTreeW (HKEY_CURRENT_USER, keyName.c_str());
+        RegDeleteKeyW (HKEY_CURRENT_USER, parentKeyName); // only once no other process's key is left in it
     }
 
     ScopedAppDataFolder (const ScopedAppDataFolder&) = delete;
@@ -69,6 +70,8 @@ private:
 
         return key;
     }
+
+    static constexpr const wchar_t* parentKeyName = L"Software\\Quorvelle Tests";
 
     /** The key that this process sees as the current user's registry; null for the real one. */
     static inline HKEY current = nullptr;
