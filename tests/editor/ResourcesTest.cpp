@@ -267,8 +267,13 @@ TEST (BinaryData, FontsAreTheFourOpenSansWeights)
 
         const auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
         ASSERT_NE (typeface, nullptr) << f.name;
+       #if JUCE_WINDOWS
+        // There the framework names a font from memory by its full name, and gives no style.
+        EXPECT_EQ (typeface->getName(), juce::String ("Open Sans ") + f.style) << f.name;
+       #else
         EXPECT_EQ (typeface->getName(), "Open Sans") << f.name;
         EXPECT_EQ (typeface->getStyle(), f.style) << f.name;
+       #endif
 
         // The heavier the weight, the wider the same text: this catches swapped files.
         const auto width = typeface->getStringWidth ("Quorvelle");

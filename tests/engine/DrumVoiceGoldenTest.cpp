@@ -121,8 +121,10 @@ std::string toHex (std::uint64_t value)
 // The engine's sound is fixed: sessions and presets made with it must render the same bits after
 // any refactoring or optimisation, so this pins every output bit of a fixed scenario per mode.
 // The hashes depend on the compiler's handling of std::pow (Clang calls exp2f for powers of two)
-// and on the maths library, so they are recorded for GCC and Clang with glibc on x86-64; anywhere
-// else the test reports the hashes it got instead of comparing them.
+// and on the maths library, so they are recorded for GCC and Clang with glibc on x86-64, and for
+// the Windows module's MinGW-w64 GCC, whose own maths library (libmingwex) rounds powf, expf and
+// sinf differently from glibc's and takes tanh from the system's msvcrt.dll (taken under Wine,
+// whose msvcrt.dll is its own). Anywhere else the test reports the hashes it got instead.
 TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
 {
     struct Case
@@ -131,36 +133,39 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
         Variation variation;
         std::uint64_t gccHash;
         std::uint64_t clangHash;
+        std::uint64_t windowsHash;
     };
 
     const Case cases[] = {
-        { 0, Variation::modulated, 0xebfb694f8a53cb0cull, 0xebfb694f8a53cb0cull },
-        { 0, Variation::random, 0x883f38c475a7faa3ull, 0xf522c65b7a25d0f4ull },
-        { 0, Variation::noShaping, 0xa293ce7e89017e0eull, 0xdda60904cb3793feull },
-        { 0, Variation::lowRate, 0x500b10a2f8108d66ull, 0x1cb286179600377full },
-        { 1, Variation::modulated, 0x5b9b3c91f9fa0754ull, 0x5b9b3c91f9fa0754ull },
-        { 1, Variation::random, 0x2150824636855217ull, 0x82ff47ac031de963ull },
-        { 1, Variation::noShaping, 0xb4b94383043ea416ull, 0xb5618b5537bc2813ull },
-        { 1, Variation::lowRate, 0x0e9686644e5d5296ull, 0xc1a0771b55d38c22ull },
-        { 2, Variation::modulated, 0x1ad73383279b2bffull, 0x1ad73383279b2bffull },
-        { 2, Variation::random, 0x04370b1e4ac7b09cull, 0x83d31552d78e4773ull },
-        { 2, Variation::noShaping, 0xb9a91505720e5e3aull, 0xbe3a77f26c7bc938ull },
-        { 2, Variation::lowRate, 0xdf1d62dfacf9e765ull, 0x96ae7708f7c57e04ull },
-        { 3, Variation::modulated, 0xfc0fc9ad2d2f2c00ull, 0xfc0fc9ad2d2f2c00ull },
-        { 3, Variation::random, 0xb33a195864e416baull, 0x4127e6250779efc8ull },
-        { 3, Variation::noShaping, 0xab3f629eae95fa29ull, 0xba32f62623a23366ull },
-        { 3, Variation::lowRate, 0x05fadea896cb5b18ull, 0x4a35646b3e6ccf74ull },
-        { 4, Variation::modulated, 0x4db85d4a59d4e7b3ull, 0x4db85d4a59d4e7b3ull },
-        { 4, Variation::random, 0x11313d6a444aa844ull, 0x7d3f7b2a513ff199ull },
-        { 4, Variation::noShaping, 0xc46f161575f33be3ull, 0xcc85aac0633642cfull },
-        { 4, Variation::lowRate, 0x2cc78a2018bd89c9ull, 0xd701f887ccb49706ull },
-        { 5, Variation::modulated, 0x8e6845d33bb950acull, 0x8e6845d33bb950acull },
-        { 5, Variation::random, 0xb667435862bfb97cull, 0xedcac64144782b14ull },
-        { 5, Variation::noShaping, 0x9699d806963c61d1ull, 0x8ab61bae19c827cbull },
-        { 5, Variation::lowRate, 0x3f9ff9e432395330ull, 0x9e9349ca7a0709bdull },
+        { 0, Variation::modulated, 0xebfb694f8a53cb0cull, 0xebfb694f8a53cb0cull, 0x80c71c3fdbf51a38ull },
+        { 0, Variation::random, 0x883f38c475a7faa3ull, 0xf522c65b7a25d0f4ull, 0xa09633692d4ee7fdull },
+        { 0, Variation::noShaping, 0xa293ce7e89017e0eull, 0xdda60904cb3793feull, 0x8acd874949a01608ull },
+        { 0, Variation::lowRate, 0x500b10a2f8108d66ull, 0x1cb286179600377full, 0x3fc39b5aa865ef0full },
+        { 1, Variation::modulated, 0x5b9b3c91f9fa0754ull, 0x5b9b3c91f9fa0754ull, 0xf1bb75f399745534ull },
+        { 1, Variation::random, 0x2150824636855217ull, 0x82ff47ac031de963ull, 0x76fcda7575b46b02ull },
+        { 1, Variation::noShaping, 0xb4b94383043ea416ull, 0xb5618b5537bc2813ull, 0xfa292f21d7d99675ull },
+        { 1, Variation::lowRate, 0x0e9686644e5d5296ull, 0xc1a0771b55d38c22ull, 0xec9bd45260f21583ull },
+        { 2, Variation::modulated, 0x1ad73383279b2bffull, 0x1ad73383279b2bffull, 0x04b9ce83983f7103ull },
+        { 2, Variation::random, 0x04370b1e4ac7b09cull, 0x83d31552d78e4773ull, 0x363cbca987741ec5ull },
+        { 2, Variation::noShaping, 0xb9a91505720e5e3aull, 0xbe3a77f26c7bc938ull, 0x01d79d4b97a5511full },
+        { 2, Variation::lowRate, 0xdf1d62dfacf9e765ull, 0x96ae7708f7c57e04ull, 0x0b0ed1ad05da8018ull },
+        { 3, Variation::modulated, 0xfc0fc9ad2d2f2c00ull, 0xfc0fc9ad2d2f2c00ull, 0xf4e157f6a21cb530ull },
+        { 3, Variation::random, 0xb33a195864e416baull, 0x4127e6250779efc8ull, 0xcee360b71fa98733ull },
+        { 3, Variation::noShaping, 0xab3f629eae95fa29ull, 0xba32f62623a23366ull, 0x25835f8740795e03ull },
+        { 3, Variation::lowRate, 0x05fadea896cb5b18ull, 0x4a35646b3e6ccf74ull, 0x3d053a07ca8e4261ull },
+        { 4, Variation::modulated, 0x4db85d4a59d4e7b3ull, 0x4db85d4a59d4e7b3ull, 0xfc089876836eb2e3ull },
+        { 4, Variation::random, 0x11313d6a444aa844ull, 0x7d3f7b2a513ff199ull, 0x68fd77629a1d0bc6ull },
+        { 4, Variation::noShaping, 0xc46f161575f33be3ull, 0xcc85aac0633642cfull, 0x7f3cd8673080a576ull },
+        { 4, Variation::lowRate, 0x2cc78a2018bd89c9ull, 0xd701f887ccb49706ull, 0x879c7e801d3fcf77ull },
+        { 5, Variation::modulated, 0x8e6845d33bb950acull, 0x8e6845d33bb950acull, 0x5a46fd826875fe64ull },
+        { 5, Variation::random, 0xb667435862bfb97cull, 0xedcac64144782b14ull, 0xca72a0a82cea0406ull },
+        { 5, Variation::noShaping, 0x9699d806963c61d1ull, 0x8ab61bae19c827cbull, 0xd8e90f25f2768c01ull },
+        { 5, Variation::lowRate, 0x3f9ff9e432395330ull, 0x9e9349ca7a0709bdull, 0xbb3ce4825ceb5591ull },
     };
 
 #if defined(__GLIBC__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    constexpr bool recorded = true;
+#elif defined(__MINGW64__) && defined(__GNUC__) && ! defined(__clang__)
     constexpr bool recorded = true;
 #else
     constexpr bool recorded = false;
@@ -172,7 +177,9 @@ TEST (DrumVoiceGolden, EveryModeRendersExactlyTheBitsItWasVoicedWith)
     {
         const auto seed = 1000u * (unsigned) c.mode + (unsigned) c.variation;
 
-#if defined(__clang__)
+#if defined(__MINGW64__)
+        const auto expected = c.windowsHash;
+#elif defined(__clang__)
         const auto expected = c.clangHash;
 #else
         const auto expected = c.gccHash;

@@ -1,6 +1,7 @@
 #include "FileFixtures.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
+#include "processor/StoredFiles.h"
 
 #include <cstdlib>
 #include <functional>
@@ -234,6 +235,11 @@ TEST (PresetLoadSave, OneNameRuleDecidesWhatCanBeSavedOnEverySystem)
 
 TEST (PresetLoadSave, NamesAreHeldTo255BytesOfFileNameWhateverTheSystem)
 {
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "a whole path there holds 259 UTF-16 units, so the path's limit refuses names "
+                    "this long before their own does";
+   #endif
+
     const auto name = [] (int length) { return juce::String::repeatedString ("n", length); };
 
     // Four bytes go to ".xml", so a preset name may have 251; a two-byte letter counts twice.
@@ -284,6 +290,46 @@ TEST (PresetLoadSave, APathTooLongForTheSystemIsRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE (processor.savePreset ("Kicks", "Kick")) << "short names still fit";
     }
     setenv ("HOME", previousHome.toRawUTF8(), 1);
+}
+#else
+TEST (PresetLoadSave, APathBeyond259UnitsIsRefusedBeforeAnythingIsWrittenAndOneThatReachesItSaves)
+{
+    TemporaryHome home;
+    QuorvelleAudioProcessor processor;
+
+    // The longest category and name that fit, counted from this home: the preset file
+    // (folder, name and ".xml") and the temporary file written beside it each hold 259 units.
+    const auto presetsFolder = home.productFolder().getChildFile ("Presets");
+    const auto presetsLength = presetsFolder.getFullPathName().length();
+    const int longestName = 259 - presetsLength - juce::String ("\\Kicks\\.xml").length();
+    const int longestCategory = 259 - presetsLength - 2 - StoredFiles::temporaryNameLength;
+    const auto letters = [] (int count) { return juce::String::repeatedString ("n", count); };
+    const auto eAcute = juce::String::charToString (0xe9); // one UTF-16 unit, two UTF-8 bytes
+    const auto clef = juce::String::charToString (0x1d11e); // one character, two UTF-16 units
+
+    struct Case { juce::String category, name; bool fits; };
+    const Case cases[] = {
+        { "Kicks", letters (longestName), true },
+        { "Kicks", letters (longestName + 1), false },
+        { "Kicks", letters (longestName - 1) + eAcute, true },
+        { "Kicks", letters (longestName - 1) + clef, false },
+        { letters (longestCategory), "K", true },
+        { letters (longestCategory + 1), "K", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.category.length()) + " + " + juce::String (c.name.length()) + " characters");
+        const auto filesBefore = describeEverythingBelow (home.folder);
+
+        EXPECT_EQ (findPresetSaveProblem (c.category, c.name).isEmpty(), c.fits);
+        EXPECT_EQ (processor.savePreset (c.category, c.name), c.fits);
+
+        if (c.fits)
+            EXPECT_TRUE (presetsFolder.getChildFile (c.category).getChildFile (c.name + ".xml").existsAsFile());
+        else
+            EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+    }
 }
 #endif
 

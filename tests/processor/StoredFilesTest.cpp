@@ -26,19 +26,22 @@ TEST_F (StoredFilesTest, ReadsOnlyRegularFilesUpToTheBound)
 {
     constexpr std::size_t bound = 16;
     const auto regular = write ("regular.xml", "sixteen bytes ok");
-    const auto link = folder.getChildFile ("link.xml");
-    ASSERT_TRUE (regular.createSymbolicLink (link, false));
     write ("empty.xml", {});
     write ("large.xml", "seventeen bytes!!");
     folder.getChildFile ("folder.xml").createDirectory();
 
     struct Case { const char* name; bool readable; };
     std::vector<Case> cases {
-        { "regular.xml", true }, { "link.xml", true }, { "empty.xml", true },
+        { "regular.xml", true }, { "empty.xml", true },
         { "missing.xml", false }, { "folder.xml", false }, { "large.xml", false },
     };
 
    #if ! JUCE_WINDOWS
+    // Windows lets only privileged users make symbolic links (and the framework's MinGW build
+    // makes none), and has neither FIFOs nor /dev/zero.
+    ASSERT_TRUE (regular.createSymbolicLink (folder.getChildFile ("link.xml"), false));
+    cases.push_back ({ "link.xml", true });
+
     // Neither may make the read wait or run on for ever.
     ASSERT_TRUE (makeFifo (folder.getChildFile ("pipe.xml")));
     ASSERT_TRUE (makeLinkToDevZero (folder.getChildFile ("zero.xml")));

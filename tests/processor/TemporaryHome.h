@@ -1,13 +1,16 @@
 #pragma once
 
 #include "processor/PresetFiles.h"
+#include "tools/common/ScopedAppDataFolder.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <optional>
 
-/** Points HOME (and so the user's application-data folder) at a fresh temporary folder for the
-    lifetime of the object, so tests never touch the real user's presets or settings.
+/** Points the user's application-data folder (through HOME, or on Windows through the registry
+    the shell reads) at a fresh temporary folder for the lifetime of the object, so tests never
+    touch the real user's presets or settings.
 */
 class TemporaryHome
 {
@@ -17,7 +20,7 @@ public:
     {
         folder.createDirectory();
        #if JUCE_WINDOWS
-        _putenv_s ("APPDATA", folder.getFullPathName().toRawUTF8());
+        appData.emplace (folder.getFullPathName().toWideCharPointer());
        #else
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");
@@ -59,6 +62,10 @@ public:
 
 private:
     juce::String previousHome;
+
+   #if JUCE_WINDOWS
+    std::optional<ScopedAppDataFolder> appData;
+   #endif
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/common/ScopedAppDataFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -7,9 +9,9 @@
 #include <system_error>
 
 /** For a test or tool program: a new empty folder in the system's temporary folder, made the
-    user's home (HOME, and APPDATA for Windows) for as long as it lives, then removed with all it
-    holds. Whatever a plug-in instance writes to the user's folders (settings, presets) lands
-    there instead of in a real user's files. Make it before JUCE starts.
+    user's home (HOME, and on Windows the application-data folder) for as long as it lives, then
+    removed with all it holds. Whatever a plug-in instance writes to the user's folders (settings,
+    presets) lands there instead of in a real user's files. Make it before JUCE starts.
 */
 class ThrowawayHome
 {
@@ -19,7 +21,6 @@ public:
         : folder (makeFreshFolder (namePrefix))
     {
         setEnvironment ("HOME", folder.string());
-        setEnvironment ("APPDATA", folder.string());
     }
 
     ~ThrowawayHome()
@@ -58,4 +59,8 @@ private:
     }
 
     const std::filesystem::path folder;
+
+   #if defined (_WIN32)
+    const ScopedAppDataFolder appData { folder };
+   #endif
 };
