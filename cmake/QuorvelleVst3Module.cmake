@@ -67,10 +67,16 @@ if(WIN32)
         "${QUORVELLE_MINGW_DEPS}/lib/libpng16.a"
         "${QUORVELLE_MINGW_DEPS}/lib/libjpeg.a"
         "${QUORVELLE_MINGW_ZLIB}")
+
+    # The linker's map of the module says which libraries it takes code from, which the
+    # third-party notices must name (tests/vst3/windows_notices_test.py).
+    set(QUORVELLE_MODULE_MAP "${PROJECT_BINARY_DIR}/Quorvelle.map")
+    target_link_options(Quorvelle_VST3 PRIVATE "-Wl,-Map=${QUORVELLE_MODULE_MAP}")
 endif()
 
 # The Windows installer (installer/windows/Quorvelle.nsi), made with NSIS's makensis after the
-# module is built: the bundle, the factory presets and an uninstaller in one program.
+# module is built: the bundle, the factory library, the licence page and an uninstaller in one
+# program.
 if(WIN32)
     find_program(QUORVELLE_MAKENSIS makensis)
     if(QUORVELLE_MAKENSIS)
@@ -78,9 +84,10 @@ if(WIN32)
         file(GLOB_RECURSE quorvelle_library_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/presets/*.xml")
         add_custom_command(OUTPUT "${QUORVELLE_INSTALLER}"
             COMMAND "${QUORVELLE_MAKENSIS}" -V2 -DVERSION=${PROJECT_VERSION} "-DBUNDLE=${quorvelle_bundle_dir}"
-                    "-DPRESETS=${PROJECT_SOURCE_DIR}/presets" "-DOUTFILE=${QUORVELLE_INSTALLER}"
-                    "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi"
-            DEPENDS Quorvelle_VST3 "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi" ${quorvelle_library_files}
+                    "-DPRESETS=${PROJECT_SOURCE_DIR}/presets" "-DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE"
+                    "-DOUTFILE=${QUORVELLE_INSTALLER}" "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi"
+            DEPENDS Quorvelle_VST3 "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi" "${PROJECT_SOURCE_DIR}/LICENSE"
+                    ${quorvelle_library_files}
             COMMENT "Making the Windows installer"
             VERBATIM)
         add_custom_target(windows_installer ALL DEPENDS "${QUORVELLE_INSTALLER}")
