@@ -130,7 +130,7 @@ first="$(snapshot "$HOME")"
 install
 [ "$status" -eq 0 ] || fail "the second install ended with status $status"
 [ "$first" = "$(snapshot "$HOME")" ] || fail "a second install changed the installed files"
-grep -q "0 installed" "$output" || fail "the second install's summary"
+grep -q ": 0 installed" "$output" || fail "the second install's summary"
 
 cmp -s "$work/mine.xml" "$presets/My Kit/Mine.xml" || fail "the user's own preset was changed"
 cmp -s "$work/changed.xml" "$presets/Snares/Noise Snare.xml" || fail "the user's changed factory preset was replaced"
