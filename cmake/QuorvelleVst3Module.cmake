@@ -1,6 +1,7 @@
 # The VST3 module's own layer over the framework's client: our GetPluginFactory serves the
-# framework's classes and adds the plug-in compatibility class (vst3/). On Windows the module also
-# gets its version resource and a module-definition file that fixes its export directory.
+# framework's classes and adds the plug-in compatibility class (vst3/). The bundle carries the
+# licence and the third-party notices. On Windows the module also gets its version resource and a
+# module-definition file that fixes its export directory.
 # The framework's client is compiled through vst3/FrameworkVst3Client.cpp, which keeps its factory
 # entry point internal; its own translation unit must not be compiled a second time.
 set_source_files_properties(
@@ -15,6 +16,27 @@ target_sources(Quorvelle_VST3 PRIVATE
 # The SDK's interface headers are not written for our warning flags.
 target_include_directories(Quorvelle_VST3 SYSTEM PRIVATE
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+
+# The licence and the third-party notices travel inside the bundle, in Contents/Resources where
+# the bundle keeps what is not code, so that every copy of the plug-in carries them (and goes with
+# them when the bundle is deleted) and the folder hosts scan holds nothing but bundles. They are
+# in place before the module is linked, so the framework's copy into ~/.vst3 after the link takes
+# them too, and a changed notice links the module again to bring the copy up to date.
+get_target_property(quorvelle_bundle_dir Quorvelle_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+set(quorvelle_bundle_resources "${quorvelle_bundle_dir}/Contents/Resources")
+# The bundle's path holds generator expressions, which a command's output may not: a stamp stands
+# for the copies.
+set(quorvelle_notices_stamp "${PROJECT_BINARY_DIR}/bundle-notices.stamp")
+add_custom_command(OUTPUT "${quorvelle_notices_stamp}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${quorvelle_bundle_resources}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${quorvelle_bundle_resources}/LICENSE.txt"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt" "${quorvelle_bundle_resources}/THIRD-PARTY-NOTICES.txt"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${quorvelle_notices_stamp}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt"
+    VERBATIM)
+add_custom_target(Quorvelle_bundle_notices DEPENDS "${quorvelle_notices_stamp}")
+add_dependencies(Quorvelle_VST3 Quorvelle_bundle_notices)
+set_property(TARGET Quorvelle_VST3 APPEND PROPERTY LINK_DEPENDS "${quorvelle_notices_stamp}")
 
 if(WIN32)
     enable_language(RC)
@@ -45,21 +67,27 @@ if(WIN32)
         "${QUORVELLE_MINGW_DEPS}/lib/libpng16.a"
         "${QUORVELLE_MINGW_DEPS}/lib/libjpeg.a"
         "${QUORVELLE_MINGW_ZLIB}")
+
+    # The linker's map of the module says which libraries it takes code from, which the
+    # third-party notices must name (tests/vst3/windows_notices_test.py).
+    set(QUORVELLE_MODULE_MAP "${PROJECT_BINARY_DIR}/Quorvelle.map")
+    target_link_options(Quorvelle_VST3 PRIVATE "-Wl,-Map=${QUORVELLE_MODULE_MAP}")
 endif()
 
 # The Windows installer (installer/windows/Quorvelle.nsi), made with NSIS's makensis after the
-# module is built: the bundle, the factory presets and an uninstaller in one program.
+# module is built: the bundle, the factory library, the licence page and an uninstaller in one
+# program.
 if(WIN32)
     find_program(QUORVELLE_MAKENSIS makensis)
     if(QUORVELLE_MAKENSIS)
-        get_target_property(quorvelle_bundle_dir Quorvelle_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
         set(QUORVELLE_INSTALLER "${PROJECT_BINARY_DIR}/Quorvelle-${PROJECT_VERSION}-win64-setup.exe")
         file(GLOB_RECURSE quorvelle_library_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/presets/*.xml")
         add_custom_command(OUTPUT "${QUORVELLE_INSTALLER}"
             COMMAND "${QUORVELLE_MAKENSIS}" -V2 -DVERSION=${PROJECT_VERSION} "-DBUNDLE=${quorvelle_bundle_dir}"
-                    "-DPRESETS=${PROJECT_SOURCE_DIR}/presets" "-DOUTFILE=${QUORVELLE_INSTALLER}"
-                    "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi"
-            DEPENDS Quorvelle_VST3 "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi" ${quorvelle_library_files}
+                    "-DPRESETS=${PROJECT_SOURCE_DIR}/presets" "-DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE"
+                    "-DOUTFILE=${QUORVELLE_INSTALLER}" "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi"
+            DEPENDS Quorvelle_VST3 "${PROJECT_SOURCE_DIR}/installer/windows/Quorvelle.nsi" "${PROJECT_SOURCE_DIR}/LICENSE"
+                    ${quorvelle_library_files}
             COMMENT "Making the Windows installer"
             VERBATIM)
         add_custom_target(windows_installer ALL DEPENDS "${QUORVELLE_INSTALLER}")

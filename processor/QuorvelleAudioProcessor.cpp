@@ -2,6 +2,7 @@
 
 #include "editor/QuorvelleAudioProcessorEditor.h"
 #include "engine/VoiceQuad.h"
+#include "processor/FactoryLibrary.h"
 #include "processor/ParameterIndices.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginSettings.h"
@@ -127,6 +128,9 @@ QuorvelleAudioProcessor::QuorvelleAudioProcessor()
     scheduler.sampleRate = internalSampleRate;
     scheduler.setSpeed (scheduler.speedValue);
 
+    // A machine-wide installation leaves the factory library in the bundle; this user gets it
+    // before the default preset is looked for.
+    FactoryLibrary::deliverToUser (FactoryLibrary::findInstalled(), JucePlugin_VersionString);
     loadDefaultPreset();
 
     // From here on other threads may know this processor, and their changes are handed over to

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quorvelle needs on Debian 12, then configures and
 # builds the plug-in, installs the VST3 bundle where hosts look for it and the factory presets
-# where the plug-in looks for them (never replacing a preset file that is already there).
+# where the plug-in looks for them (never replacing a preset file that the plug-in loads).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -51,4 +51,4 @@ fi
 
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVELLE_INSTALL_PLUGIN=ON
 cmake --build "$build_dir"
-bash "$here/scripts/install-presets.sh"
+QUORVELLE_BUILD_DIR="$build_dir" bash "$here/scripts/install-presets.sh"

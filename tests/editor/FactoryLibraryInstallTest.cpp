@@ -49,7 +49,8 @@ TEST_F (FactoryLibraryInstallTest, ANewInstanceOpensOnTheDefaultPresetAndTheMenu
 {
     // The fixture's instance has already made the product folder, as an earlier session would.
     closeEditor();
-    const auto command = "bash \"" + sourceFolder.getChildFile ("scripts/install-presets.sh").getFullPathName() + "\" >/dev/null";
+    const auto command = "QUORVELLE_BUILD_DIR=\"" QUORVELLE_BUILD_DIR "\" bash \""
+                         + sourceFolder.getChildFile ("scripts/install-presets.sh").getFullPathName() + "\" >/dev/null";
     ASSERT_EQ (std::system (command.toRawUTF8()), 0);
 
     processor = std::make_unique<QuorvelleAudioProcessor>();

@@ -3,11 +3,16 @@
 #
 #   windows-install-test.sh <source folder> <installer.exe> <quorvelle_host.exe>
 #
-# A silent install puts the bundle into the common VST3 folder, the factory presets into the
-# user's application data and an entry under the installed programs; the MinGW test host loads the
-# installed bundle and opens on "Berlin Club Kick"; a user's own preset and a changed factory
-# preset, placed beforehand, survive a second install, which changes nothing else; the uninstaller
-# removes the bundle and its entry and leaves every preset.
+# Launched as a user would launch it, the installer waits on its first page and copies nothing.
+# A silent install puts the bundle, with the licence, the notices and the factory library inside,
+# into the common VST3 folder and an entry under the installed programs, and touches no user's
+# folder. The MinGW test host then opens the installed plug-in as two users, the second with a
+# profile of their own (its application data elsewhere, under a name that is not ASCII): each
+# instance opens on "Berlin Club Kick" from the user's own presets folder, which now holds the
+# library beside the user's own and changed presets, and a factory preset the user deleted does
+# not come back. A second install changes no user's presets; the uninstaller removes the bundle,
+# its entry and the folders the installer made (for the default folder and for a custom /D),
+# and leaves every user's presets and every folder it did not make.
 set -euo pipefail
 
 source_dir="$1"
@@ -37,47 +42,123 @@ windows_folder() { "$wine" cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r
 unix_path() { "$wine" winepath -u "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 windows_path() { "$wine" winepath -w "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 
+drive_c="$(unix_path 'C:\')"
 appdata="$(unix_path "$(windows_folder APPDATA)")"
 common_files="$(unix_path "$(windows_folder CommonProgramW6432)")"
 program_files="$(unix_path "$(windows_folder ProgramW6432)")"
 presets="$appdata/Brindle Fox Labs/Quorvelle/Presets"
 bundle="$common_files/VST3/Quorvelle.vst3"
+library="$bundle/Contents/Resources/Presets"
+module="$(windows_path "$bundle/Contents/x86_64-win/Quorvelle.vst3")"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvelle'
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
 echo "presets: $presets"
 echo "bundle: $bundle"
 
-mkdir -p "$presets/My Kit" "$presets/Snares"
-echo "my own preset" > "$presets/My Kit/Mine.xml"
-echo "my changed snare" > "$presets/Snares/Noise Snare.xml"
-
 snapshot() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha1sum); }
+
+# expect_library <folder> [relative path to leave out ...]: every factory preset there as it is
+# in the source.
+expect_library()
+{
+    local folder="$1" file relative
+    shift
+    for file in "$source_dir"/presets/*/*.xml; do
+        relative="${file#"$source_dir"/presets/}"
+        case " $* " in *" $relative "*) continue ;; esac
+        cmp -s "$file" "$folder/$relative" || fail "$relative is not in $folder as it is in the library"
+    done
+}
+
+open_plugin()
+{
+    "$wine" "$host" --keep-home "$module" opensOnInstalledDefaultPreset </dev/null || fail "$1: the plug-in did not open on the default preset"
+}
+
+uninstall()
+{
+    # The uninstaller hands its work to a copy of itself and returns at once, as on Windows; the
+    # Wine server ends once every program of the prefix has ended, and that is what is waited for.
+    "$wine" "$1" /S </dev/null || fail "the silent uninstall of $1"
+    timeout 120 "$wineserver" -w || fail "the uninstaller did not finish within two minutes"
+}
+
+#-----------------------------------------------------------------------------------------------
+echo "launched as a user launches it"
+if [ -n "${DISPLAY:-}" ]; then
+    "$wine" "$installer" </dev/null >/dev/null 2>&1 &
+    setup_pid=$!
+    sleep 8
+    kill -0 "$setup_pid" 2>/dev/null || fail "the installer did not wait for the user"
+    [ ! -e "$bundle" ] || fail "the installer copied files before the user said so"
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    wait "$setup_pid" 2>/dev/null || true
+else
+    echo "SKIPPED: no display to show the installer's pages on"
+fi
+
+#-----------------------------------------------------------------------------------------------
+echo "a silent install, for every user"
+mkdir -p "$presets/My Kit" "$presets/Snares"
+sed -e 's|<PresetName>[^<]*<|<PresetName>Mine<|' "$source_dir/presets/Snares/Noise Snare.xml" >"$presets/My Kit/Mine.xml"
+sed -e 's|id="Decay" value="[^"]*"|id="Decay" value="0.125"|' "$source_dir/presets/Snares/Noise Snare.xml" >"$presets/Snares/Noise Snare.xml"
+before="$(snapshot "$presets")"
 
 "$wine" "$installer" /S </dev/null || fail "the first silent install"
 [ -f "$bundle/Contents/x86_64-win/Quorvelle.vst3" ] || fail "the module inside the installed bundle"
+cmp -s "$source_dir/LICENSE" "$bundle/Contents/Resources/LICENSE.txt" || fail "the licence inside the bundle"
+cmp -s "$source_dir/THIRD-PARTY-NOTICES.txt" "$bundle/Contents/Resources/THIRD-PARTY-NOTICES.txt" || fail "the notices inside the bundle"
+expect_library "$library"
 "$wine" reg query "$uninstall_key" /v UninstallString </dev/null >/dev/null 2>&1 || fail "the uninstall entry"
+[ "$before" = "$(snapshot "$presets")" ] || fail "the installer changed a user's presets folder"
 
-for file in "$source_dir"/presets/*/*.xml; do
-    relative="${file#"$source_dir"/presets/}"
-    [ "$relative" = "Snares/Noise Snare.xml" ] && continue
-    cmp -s "$file" "$presets/$relative" || fail "$relative is not installed as it is in the library"
-done
+#-----------------------------------------------------------------------------------------------
+echo "the first user opens the plug-in"
+open_plugin "the first user"
+expect_library "$presets" "Snares/Noise Snare.xml"
+grep -q "<PresetName>Mine<" "$presets/My Kit/Mine.xml" || fail "the user's own preset was changed"
+grep -q 'id="Decay" value="0.125"' "$presets/Snares/Noise Snare.xml" || fail "the user's changed factory preset was replaced"
 
-first="$(snapshot "$presets")"
+rm "$presets/Toms/Low Tom.xml"
+open_plugin "the first user, again"
+[ ! -e "$presets/Toms/Low Tom.xml" ] || fail "a factory preset the user deleted came back"
+first_user="$(snapshot "$presets")"
+
+#-----------------------------------------------------------------------------------------------
+echo "a second user, with a profile of their own"
+second_appdata='C:\users\Zoë Ørsted\AppData\Roaming'
+mkdir -p "$(unix_path "$second_appdata")"
+own_appdata="$("$wine" reg query "$shell_folders" /v AppData </dev/null | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ *//p')"
+"$wine" reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ /d "$second_appdata" /f </dev/null >/dev/null
+second_presets="$(unix_path "$second_appdata")/Brindle Fox Labs/Quorvelle/Presets"
+open_plugin "the second user"
+expect_library "$second_presets"
+"$wine" reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ /d "$own_appdata" /f </dev/null >/dev/null
+second_user="$(snapshot "$second_presets")"
+[ "$first_user" = "$(snapshot "$presets")" ] || fail "the second user's instance changed the first user's presets"
+
+#-----------------------------------------------------------------------------------------------
+echo "a second install, then the uninstaller"
 "$wine" "$installer" /S </dev/null || fail "the second silent install"
-[ "$first" = "$(snapshot "$presets")" ] || fail "a second install changed the presets"
-[ "$(cat "$presets/My Kit/Mine.xml")" = "my own preset" ] || fail "the user's own preset was changed"
-[ "$(cat "$presets/Snares/Noise Snare.xml")" = "my changed snare" ] || fail "the user's changed factory preset was replaced"
-
-"$wine" "$host" --keep-home "$(windows_path "$bundle/Contents/x86_64-win/Quorvelle.vst3")" \
-    opensOnInstalledDefaultPreset </dev/null || fail "the test host's check of the installed plug-in"
-
-# The uninstaller hands its work to a copy of itself and returns at once, as on Windows; the
-# Wine server ends once every program of the prefix has ended, and that is what is waited for.
-"$wine" "$program_files/Brindle Fox Labs/Quorvelle/Uninstall.exe" /S </dev/null || fail "the silent uninstall"
-timeout 120 "$wineserver" -w || fail "the uninstaller did not finish within two minutes"
+expect_library "$library"
+uninstall "$program_files/Brindle Fox Labs/Quorvelle/Uninstall.exe"
 [ ! -e "$bundle" ] || fail "the uninstaller left the bundle"
+[ ! -e "$program_files/Brindle Fox Labs" ] || fail "the uninstaller left the folders the installer made"
 "$wine" reg query "$uninstall_key" </dev/null >/dev/null 2>&1 && fail "the uninstaller left its entry"
-[ "$first" = "$(snapshot "$presets")" ] || fail "the uninstaller changed the presets"
+[ "$first_user" = "$(snapshot "$presets")" ] || fail "the reinstall or the uninstaller changed the first user's presets"
+[ "$second_user" = "$(snapshot "$second_presets")" ] || fail "the reinstall or the uninstaller changed the second user's presets"
+
+#-----------------------------------------------------------------------------------------------
+echo "a custom install folder (/D), part of whose path was there before"
+mkdir -p "$drive_c/AudioTools"
+echo "the user's" >"$drive_c/AudioTools/notes.txt"
+"$wine" "$installer" /S '/D=C:\AudioTools\Brindle\Quorvelle' </dev/null || fail "the install into a custom folder"
+[ -f "$drive_c/AudioTools/Brindle/Quorvelle/Uninstall.exe" ] || fail "the uninstaller in the custom folder"
+[ -f "$bundle/Contents/x86_64-win/Quorvelle.vst3" ] || fail "the module, with a custom install folder"
+uninstall "$drive_c/AudioTools/Brindle/Quorvelle/Uninstall.exe"
+[ ! -e "$drive_c/AudioTools/Brindle" ] || fail "the uninstaller left the folders it made under the custom folder"
+[ "$(cat "$drive_c/AudioTools/notes.txt" 2>/dev/null)" = "the user's" ] || fail "the uninstaller removed a folder it did not make"
+[ ! -e "$bundle" ] || fail "the uninstaller left the bundle"
 
 if [ "$failures" -gt 0 ]; then
     echo "0 passed, 1 failed"
