@@ -36,60 +36,46 @@ const Function functions[] {
     { "pow10", &ExpForm::pow10, 0.0f, 3.0f },
 };
 
-void setNanosecondsPerValue (benchmark::State& state)
+/** Times compute (in, out) on the count arguments of function's range, and gives the time per value. */
+template <class Compute>
+void timeOnArguments (benchmark::State& state, const Function& function, Compute compute)
 {
+    const auto in = arguments (function.lo, function.hi);
+    std::vector<float> out (count);
+
+    for (auto _ : state)
+    {
+        compute (in.data(), out.data());
+        benchmark::DoNotOptimize (out.data());
+        benchmark::ClobberMemory();
+    }
+
     state.counters["per value"] = benchmark::Counter (count, benchmark::Counter::kIsIterationInvariantRate
                                                                  | benchmark::Counter::kInvert);
 }
 
-/** A scalar call per value: the library's own, or any other. */
+/** A call per value: the library's own, or any other. */
 void perValue (benchmark::State& state, float (*call) (float), const Function& function)
 {
-    const auto in = arguments (function.lo, function.hi);
-    std::vector<float> out (count);
-
-    for (auto _ : state)
+    timeOnArguments (state, function, [call] (const float* in, float* out)
     {
         for (int i = 0; i < count; ++i)
-            out[(size_t) i] = call (in[(size_t) i]);
-
-        benchmark::DoNotOptimize (out.data());
-        benchmark::ClobberMemory();
-    }
-
-    setNanosecondsPerValue (state);
+            out[i] = call (in[i]);
+    });
 }
 
 void fourLanes (benchmark::State& state, const ExpForm::Function& shapes, const Function& function)
 {
-    const auto in = arguments (function.lo, function.hi);
-    std::vector<float> out (count);
-
-    for (auto _ : state)
+    timeOnArguments (state, function, [&shapes] (const float* in, float* out)
     {
         for (int i = 0; i < count; i += 4)
-            _mm_storeu_ps (out.data() + i, shapes.four (_mm_loadu_ps (in.data() + i)));
-
-        benchmark::DoNotOptimize (out.data());
-        benchmark::ClobberMemory();
-    }
-
-    setNanosecondsPerValue (state);
+            _mm_storeu_ps (out + i, shapes.four (_mm_loadu_ps (in + i)));
+    });
 }
 
 void wholeArray (benchmark::State& state, const ExpForm::Function& shapes, const Function& function)
 {
-    const auto in = arguments (function.lo, function.hi);
-    std::vector<float> out (count);
-
-    for (auto _ : state)
-    {
-        shapes.array (in.data(), out.data(), count);
-        benchmark::DoNotOptimize (out.data());
-        benchmark::ClobberMemory();
-    }
-
-    setNanosecondsPerValue (state);
+    timeOnArguments (state, function, [&shapes] (const float* in, float* out) { shapes.array (in, out, count); });
 }
 
 float exp2fCall (float x) { return std::exp2 (x); }
