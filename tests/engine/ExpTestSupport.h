@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 inline std::uint32_t bitsOf (float f)
@@ -28,6 +29,12 @@ struct ExpFunction
     ExpForm::Function ExpForm::*function;
     float (*library) (float);
 };
+
+/** Names the function in test names and messages. */
+inline void PrintTo (const ExpFunction& function, std::ostream* os)
+{
+    *os << function.name;
+}
 
 inline const ExpFunction expFunctions[] {
     { "exp", &ExpForm::exp, [] (float x) { return std::exp (x); } },
