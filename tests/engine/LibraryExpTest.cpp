@@ -135,8 +135,15 @@ struct FormMisses
     Misses one, four, array;
 };
 
-/** The swept floats through each shape of each form, against the library. */
-std::vector<FormMisses> sweepForms (const ExpFunction& swept, const std::vector<const ExpForm*>& forms,
+/** A form to sweep, in every shape or in its array alone. */
+struct SweptForm
+{
+    const ExpForm* form;
+    bool everyShape;
+};
+
+/** The swept floats through the shapes of each form, against the library. */
+std::vector<FormMisses> sweepForms (const ExpFunction& swept, const std::vector<SweptForm>& forms,
                                     const std::vector<Patterns>& ranges, bool flushDenormals)
 {
     std::vector<std::vector<FormMisses>> perWorker (sweepWorkers(), std::vector<FormMisses> (forms.size()));
@@ -150,11 +157,14 @@ std::vector<FormMisses> sweepForms (const ExpFunction& swept, const std::vector<
 
         for (std::size_t f = 0; f < forms.size(); ++f)
         {
-            const auto& function = forms[f]->*swept.function;
+            const auto& function = forms[f].form->*swept.function;
             auto& misses = perWorker[worker][f];
 
             function.array (inputs, ours.data(), (int) count);
             misses.array.compare (inputs, ours.data(), expected.data(), count);
+
+            if (! forms[f].everyShape)
+                continue;
 
             const auto whole = count - count % 4;
             for (std::size_t i = 0; i < whole; i += 4)
@@ -225,15 +235,17 @@ TEST_P (LibraryExpSweep, ProvenFormGivesTheLibrarysBitsForEveryFloatInEveryShape
     EXPECT_NE (&proven, &ExpForm::libraryCalls());
    #endif
 
-    // Where the runner names the library's build, that build alone is swept; the runner's plain
-    // run sweeps the other against the library's other build.
-    auto forms = runnableFollowedForms();
+    // Every shape of the proven form. Of the other build, where the processor runs it, the array
+    // shows where the two builds part; where the runner names the library's build, its other run
+    // sweeps the other build in every shape.
+    std::vector<SweptForm> forms;
+
+    for (const ExpForm* form : runnableFollowedForms())
+        if (form == &proven || expectedBuild() == nullptr)
+            forms.push_back ({ form, form == &proven });
 
     if (expectedBuild() != nullptr)
-    {
         EXPECT_STREQ (proven.name, expectedBuild());
-        forms = { &proven };
-    }
 
     const auto misses = sweepForms (swept, forms, everyFloat, false);
     const auto differing = inputsWhereTheBuildsDiffer (swept);
@@ -241,19 +253,25 @@ TEST_P (LibraryExpSweep, ProvenFormGivesTheLibrarysBitsForEveryFloatInEveryShape
     for (std::size_t f = 0; f < forms.size(); ++f)
     {
         const auto& m = misses[f];
-        std::printf ("%s, %s build: %llu / %llu / %llu floats of the %llu swept differ from the library (one / four / array)%s%s\n",
-                     swept.name, forms[f]->name, (unsigned long long) m.one.count, (unsigned long long) m.four.count,
-                     (unsigned long long) m.array.count, (unsigned long long) everyFloat[0].sweptCount(),
-                     hexList (m.one.inputs).c_str(), forms[f] == &proven ? "; the proven form" : "");
+        const auto* form = forms[f].form;
+
+        if (forms[f].everyShape)
+            std::printf ("%s, %s build, proven: %llu / %llu / %llu of the %llu floats swept differ from the library (one / four / array)\n",
+                         swept.name, form->name, (unsigned long long) m.one.count, (unsigned long long) m.four.count,
+                         (unsigned long long) m.array.count, (unsigned long long) everyFloat[0].sweptCount());
+        else
+            std::printf ("%s, %s build: %llu of the %llu floats swept differ from the library (array)%s\n",
+                         swept.name, form->name, (unsigned long long) m.array.count,
+                         (unsigned long long) everyFloat[0].sweptCount(), hexList (m.array.inputs).c_str());
 
         for (const auto* shape : { &m.one, &m.four, &m.array })
         {
-            if (forms[f] == &proven)
-                EXPECT_EQ (shape->count, 0u) << forms[f]->name << " at" << hexList (shape->inputs);
+            if (form == &proven)
+                EXPECT_EQ (shape->count, 0u) << form->name << " at" << hexList (shape->inputs);
             else if (&proven != &ExpForm::libraryCalls())
                 for (const auto input : shape->inputs)
                     EXPECT_NE (std::find (differing.begin(), differing.end(), input), differing.end())
-                        << forms[f]->name << " differs from the other build at 0x" << std::hex << input;
+                        << form->name << " differs from the other build at 0x" << std::hex << input;
         }
     }
 }
@@ -266,7 +284,7 @@ TEST_P (LibraryExpSweep, ProvenFormGivesTheLibrarysBitsWithDenormalsFlushedAsOnT
     if (&proven == &ExpForm::libraryCalls())
         GTEST_SKIP() << "the library's own calls are in use";
 
-    const auto misses = sweepForms (swept, { &proven }, denormalTerritory, true);
+    const auto misses = sweepForms (swept, { { &proven, true } }, denormalTerritory, true);
 
     for (const auto* shape : { &misses[0].one, &misses[0].four, &misses[0].array })
         EXPECT_EQ (shape->count, 0u) << proven.name << " at" << hexList (shape->inputs);
