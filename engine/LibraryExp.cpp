@@ -68,6 +68,9 @@ const ExpForm& chosenForm() noexcept
     chosen.store (&form, std::memory_order_release);
     return form;
 }
+
+// The proof runs as the program or the plug-in loads, so that no audio callback waits for it.
+[[maybe_unused]] const ExpForm& formAtStartUp = LibraryExp::form();
 } // namespace
 
 const ExpForm& LibraryExp::choose (const Library& library, bool mayUseFma) noexcept

@@ -10,12 +10,13 @@
     library is proven to be one of glibc's x86-64 builds, that build is followed several values at
     a time (ExpForm); elsewhere the library is called.
 
-    The proof runs once per process, on the first call from any thread, and costs a few dozen
-    library calls; no lock is taken, then or later. The library is asked for inputs on which its
-    two builds round apart, and for inputs its algorithm rounds away from the nearest float, which
-    another C library, computing its own way, would be unlikely to match all of. The build that
-    gives the library's bits on every one of them, and whose instructions the processor has, is
-    taken; if neither does, and always on Windows, the calls go to the library.
+    The proof runs once per process, as the program or plug-in loads (or on an earlier first
+    call, from any thread), and costs a few dozen library calls; no lock is taken, then or later.
+    The library is asked for the inputs on which its two builds round apart, and for inputs its
+    algorithm rounds away from the nearest float, which another C library, computing its own way,
+    would be unlikely to match all of. The build that gives the library's bits on every one of
+    them, and whose instructions the processor has, is taken; if neither does, and always on
+    Windows, the calls go to the library.
 
     Every call here allocates nothing, takes no lock and may run on the audio thread.
 */
@@ -66,9 +67,9 @@ public:
         float (*pow10) (float);
     };
 
-    /** The proof: ExpForm::fma() (only when mayUseFma) or ExpForm::sse2(), whichever gives
-        library's bits on every probe input, else ExpForm::libraryCalls(). The first call makes
-        it with the running library and mayUseFma = (ExpForm::fma() != nullptr). */
+    /** The proof: ExpForm::fma() (only when mayUseFma) or ExpForm::sse2(), whichever gives the
+        library's bits on every probe input, else ExpForm::libraryCalls(). At start-up it is made
+        with the running library and mayUseFma = (ExpForm::fma() != nullptr). */
     static const ExpForm& choose (const Library& library, bool mayUseFma) noexcept;
 
 private:
