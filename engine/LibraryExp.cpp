@@ -16,8 +16,8 @@ namespace
 constexpr std::uint32_t expBuildsDiffer[] { 0x4202422f, 0xc27c65d9 };
 
 /** Inputs that the library's algorithm rounds to the float next to the nearest one (about one
-    input in 13000 is such), spread from 1 to the ends of the range: a correctly rounded library,
-    or one computing any other way, would not give all of these. */
+    input in 13000 is such), spread from 1 to the ends of the range: a correctly rounded library
+    gives none of them, and one computing any other way is unlikely to give them all. */
 constexpr std::uint32_t expRoundedAway[] { 0x3e63ec2a, 0x41189cbd, 0x4273c158, 0xbe9df63c, 0xc153fb8d, 0xc2af6bcf };
 constexpr std::uint32_t exp2RoundedAway[] { 0x3eb68c8e, 0x41526092, 0x42a3ec62, 0xbeddb6d6, 0xc1a014f6, 0xc2fffa9d };
 constexpr std::uint32_t pow10RoundedAway[] { 0x3dd0e77b, 0x407a0e72, 0x419f6ee0, 0xbf0d653c, 0xc0744c84, 0xc215e03d };
