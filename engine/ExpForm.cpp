@@ -126,7 +126,7 @@ struct FusedDouble : PlainDouble
 {
     QUORVELLE_FMA_TARGET static double mulAdd (double a, double b, double c) noexcept
     {
-        return _mm_cvtsd_f64 (_mm_fmadd_sd (_mm_set_sd (a), _mm_set_sd (b), _mm_set_sd (c)));
+        return std::fma (a, b, c);
     }
 };
 
