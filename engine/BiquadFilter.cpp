@@ -106,7 +106,12 @@ void BiquadFilter::designLowPasses (const float* cutoffs, float* b0s, float* a1s
 void BiquadFilter::designOnePoleLowPasses (const float* cutoffs, float* poles, int n) const noexcept
 {
     for (int i = 0; i < n; ++i)
-        poles[i] = onePolePole (cutoffs[i], invSampleRate);
+        poles[i] = onePoleExponent (cutoffs[i], invSampleRate);
+
+    LibraryExp::exp (poles, poles, n);
+
+    for (int i = 0; i < n; ++i)
+        poles[i] = onePolePole (poles[i]);
 }
 
 void BiquadFilter::reset() noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/BiquadSection.h"
 #include "engine/FastMath.h"
+#include "engine/LibraryExp.h"
 
 #include <cmath>
 
@@ -108,15 +109,19 @@ public:
     float cutoffHz = 1000.0f;
 
 private:
-    /** The pole of the one-pole types for a cutoff at a sample rate's reciprocal. */
-    static float onePolePole (float cutoff, float invRate) noexcept
+    /** The exponent of the one-pole types' pole for a cutoff at a sample rate's reciprocal. */
+    static float onePoleExponent (float cutoff, float invRate) noexcept
     {
         constexpr float twoPi = 6.28318530717958647692f;
-        const float p = std::exp (-twoPi * cutoff * invRate);
+        return -twoPi * cutoff * invRate;
+    }
 
-        // A cutoff too low for the exponential to fall below 1 would put the pole on the circle;
-        // the float just below 1 keeps it inside. (A NaN lands here too.)
-        return p < 1.0f ? p : 0.99999994f;
+    /** The pole e^exponent (the library's expf), kept inside the unit circle: a cutoff too low
+        for the exponential to fall below 1 would put it on the circle, and the float just below 1
+        keeps it inside. (A NaN lands there too.) */
+    static float onePolePole (float power) noexcept
+    {
+        return power < 1.0f ? power : 0.99999994f;
     }
 
     /** designLowPasses' designs, for a compiler to make vector code of. */
@@ -160,7 +165,7 @@ inline void BiquadFilter::updateCoefficients() noexcept
     // nor the gain, the rest no exponential.
     if (type == onePoleLowPass || type == onePoleHighPass)
     {
-        const float p = onePolePole (cutoffHz, invSampleRate);
+        const float p = onePolePole (LibraryExp::exp (onePoleExponent (cutoffHz, invSampleRate)));
 
         if (type == onePoleLowPass)
         {

@@ -61,7 +61,7 @@ struct LibraryCalls
 {
     static float one (float x) noexcept { return F::library (x); }
 
-   #if QUORVELLE_HAS_SSE2
+   #if QUORVELLE_HAS_FOUR_LANES
     static __m128 four (__m128 x) noexcept
     {
         alignas (16) float values[4];
@@ -84,7 +84,7 @@ struct LibraryCalls
 template <class Shapes>
 constexpr ExpForm::Function functionOf() noexcept
 {
-   #if QUORVELLE_HAS_SSE2
+   #if QUORVELLE_HAS_FOUR_LANES
     return { &Shapes::one, &Shapes::four, &Shapes::array };
    #else
     return { &Shapes::one, &Shapes::array };

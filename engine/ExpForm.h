@@ -22,7 +22,7 @@ struct ExpForm
         /** One value. */
         float (*one) (float) noexcept;
 
-       #if QUORVELLE_HAS_SSE2
+       #if QUORVELLE_HAS_FOUR_LANES
         /** Each of the four lanes. */
         __m128 (*four) (__m128) noexcept;
        #endif

@@ -32,7 +32,7 @@ public:
     /** powf (10, x). */
     static float pow10 (float x) noexcept { return active().pow10.one (x); }
 
-   #if QUORVELLE_HAS_SSE2
+   #if QUORVELLE_HAS_FOUR_LANES
     /** expf of each lane. */
     static __m128 exp (__m128 x) noexcept { return active().exp.four (x); }
 

@@ -133,41 +133,17 @@ struct VoicePasses<n>::Passes
 
     /** Where a lane's input differs from the one its value was last computed from, recomputes
         that lane's value as compute (input) and remembers the input; the other lanes keep theirs.
-        The library calls behind these values cost more than the test that skips them. */
+        The powers behind these values cost more than the test that skips them. */
     template <typename Compute>
     static void recomputeWhereMoved (const Float& input, Float& cachedInput, Float& value, Compute&& compute) noexcept
     {
-        if constexpr (n == 1)
+        const auto moved = input != cachedInput;
+
+        if (anyLane (moved))
         {
-            if (input != cachedInput)
-            {
-                cachedInput = input;
-                value = compute (input);
-            }
+            cachedInput = select (moved, input, cachedInput);
+            value = select (moved, compute (input), value);
         }
-        else
-        {
-            const auto moved = input != cachedInput;
-
-            if (anyLane (moved))
-            {
-                cachedInput = select (moved, input, cachedInput);
-                alignas (16) float values[n], inputs[n];
-                value.store_aligned (values);
-                input.store_aligned (inputs);
-
-                for (int v = 0; v < n; ++v)
-                    if (moved.get ((std::size_t) v))
-                        values[v] = compute (inputs[v]);
-
-                value = Float::load_aligned (values);
-            }
-        }
-    }
-
-    static Float noteToFrequency (const Float& note) noexcept
-    {
-        return Float (440.0f) * eachLane ((note - 69.0f) * VoiceMath::oneOver12, [] (float x) { return std::pow (2.0f, x); });
     }
 
     static Float clampUnit (const Float& x) noexcept
@@ -300,11 +276,10 @@ struct VoicePasses<n>::Passes
             levels.samples[i] = amp * settings.levelScale;
             noises.samples[i] = noise.next();
 
-            recomputeWhereMoved (pitch, cachedPitch, f0, [] (float p) { return VoiceMath::noteToFrequency (p); });
+            recomputeWhereMoved (pitch, cachedPitch, f0, [] (const Float& p) { return VoiceMath::noteToFrequency (p); });
 
             const Float intensity = clampUnit (settings.intensityBase + lfoOut * settings.lfoToFilter);
-            recomputeWhereMoved (intensity, cachedIntensity, brightness,
-                                 [] (float x) { return exponentialCurve (x, 10.0f, 3.0f, oneOver999); });
+            recomputeWhereMoved (intensity, cachedIntensity, brightness, [] (const Float& x) { return VoiceMath::brightness (x); });
 
             pitches.samples[i] = pitch;
             fundamentals.samples[i] = f0;
@@ -354,8 +329,9 @@ struct VoicePasses<n>::Passes
             voice.osc1.process (piece.fundamentals, firstOsc, length);
 
             for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency (firstOsc[i] * voice.modB + (pitches[i] + voice.freqB));
+                frequencies[i] = firstOsc[i] * voice.modB + (pitches[i] + voice.freqB);
 
+            noteToFrequency (frequencies, frequencies, length);
             voice.osc2.process (frequencies, sources, length);
         }
         else if constexpr (modeNumber == 2)
@@ -383,13 +359,15 @@ struct VoicePasses<n>::Passes
         {
             // The level drives both pitches: an envelope-controlled pitch drop.
             for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency (piece.levels[i] * voice.egD + pitches[i]);
+                frequencies[i] = piece.levels[i] * voice.egD + pitches[i];
 
+            noteToFrequency (frequencies, frequencies, length);
             voice.osc1.process (frequencies, firstOsc, length);
 
             for (int i = 0; i < length; ++i)
-                frequencies[i] = noteToFrequency ((pitches[i] + voice.freqD) + piece.levels[i] * voice.egD);
+                frequencies[i] = (pitches[i] + voice.freqD) + piece.levels[i] * voice.egD;
 
+            noteToFrequency (frequencies, frequencies, length);
             voice.osc2.process (frequencies, sources, length);
 
             for (int i = 0; i < length; ++i)
@@ -448,7 +426,7 @@ struct VoicePasses<n>::Passes
 
             for (int i = 0; i < length; ++i)
             {
-                osc.setFrequency (noteToFrequency (modulators[i] * modE + (pitches[i] + freqE) + fbE * previous));
+                osc.setFrequency (VoiceMath::noteToFrequency (modulators[i] * modE + (pitches[i] + freqE) + fbE * previous));
                 previous = osc.nextSample ([&] (const Float& angle) { return harmonicSumAt (osc, angle); });
                 sources.samples[i] = previous;
             }

@@ -43,7 +43,7 @@ std::vector<const ExpForm*> formsToTest()
 }
 } // namespace
 
-#if QUORVELLE_HAS_SSE2
+#if QUORVELLE_HAS_FOUR_LANES
 TEST (ExpForm, LanesOffTheCommonPathGetTheLibrarysBitsWhateverTheirNeighbours)
 {
     for (const ExpForm* form : formsToTest())
@@ -75,7 +75,7 @@ TEST (ExpForm, LanesOffTheCommonPathGetTheLibrarysBitsWhateverTheirNeighbours)
 }
 #endif
 
-#if QUORVELLE_HAS_SSE2
+#if QUORVELLE_HAS_FOUR_LANES
 TEST (ExpForm, EachBuildRoundsTheFloatsThatTellThemApartItsOwnWayInEveryShape)
 {
     // The two floats on which glibc's builds of expf differ, and what each build gives.

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#if QUORVELLE_HAS_SSE2
+#if QUORVELLE_HAS_FOUR_LANES
 namespace
 {
 //==============================================================================
