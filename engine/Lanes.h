@@ -79,6 +79,7 @@ struct Lanes<1>
 // One lane: the plain types. A mask is a bool.
 
 inline bool anyLane (bool mask) noexcept { return mask; }
+inline bool allLanes (bool mask) noexcept { return mask; }
 
 template <typename T>
 inline T select (bool mask, T whenSet, T otherwise) noexcept
@@ -139,6 +140,12 @@ template <typename T, typename A>
 inline bool anyLane (const xsimd::batch_bool<T, A>& mask) noexcept
 {
     return xsimd::any (mask);
+}
+
+template <typename T, typename A>
+inline bool allLanes (const xsimd::batch_bool<T, A>& mask) noexcept
+{
+    return xsimd::all (mask);
 }
 
 template <typename A>

@@ -97,8 +97,15 @@ private:
         const auto holding = holdCountdown > Count (0);
         const auto within = absolute (y) <= inputPeak * select (floatMask (holding), Sample (heldGain), Sample (runawayGain));
 
-        // Within the bound a held bound counts down; beyond it (a NaN included, which compares
-        // false) the hold starts anew and the output is limited.
+        // Within the bound (nearly always) the output passes and a held bound counts down.
+        if (allLanes (within))
+        {
+            holdCountdown = holdCountdown - select (holding, Count (1), Count (0));
+            return y;
+        }
+
+        // Beyond it (a NaN included, which compares false) the hold starts anew and the output
+        // is limited.
         holdCountdown = select (intMask (within), holdCountdown - select (holding, Count (1), Count (0)), holdSamples);
         const Sample bound = inputPeak * heldGain;
         return select (within, y, select (y < Sample (0.0f), -bound, bound));
