@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 /** Points HOME (and so the user's application-data folder) at a fresh temporary folder for the
     lifetime of the object, so tests never touch the real user's presets or settings.
@@ -29,7 +30,11 @@ public:
        #if ! JUCE_WINDOWS
         setenv ("HOME", previousHome.toRawUTF8(), 1);
        #endif
-        folder.deleteRecursively();
+
+        // Not the framework's recursive delete: it lists folders through juce::String, which a
+        // test's file name that is not UTF-8 would overrun.
+        std::error_code ignored;
+        std::filesystem::remove_all (std::filesystem::u8path (folder.getFullPathName().toStdString()), ignored);
     }
 
     /** The product folder inside this temporary home. */
