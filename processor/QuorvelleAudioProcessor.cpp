@@ -286,21 +286,15 @@ bool QuorvelleAudioProcessor::savePreset (const juce::String& category, const ju
 
     const auto data = createPresetFileData();
     const auto file = getPresetFile (category, name);
-    const auto folder = file.getParentDirectory();
-    const auto presetsFolder = folder.getParentDirectory();
-    const auto hadPresetsFolder = presetsFolder.exists();
-    const auto hadFolder = folder.exists();
+    juce::Array<juce::File> madeFolders;
 
-    if (! folder.createDirectory().wasOk()
+    if (! StoredFiles::createFolders (file.getParentDirectory(), madeFolders)
         || ! StoredFiles::write (file, data.getData(), data.getSize()))
     {
-        // A save that did not happen leaves nothing behind, not even the folders made for it.
-        if (! hadFolder)
-            folder.deleteFile();
-
-        if (! hadPresetsFolder)
-            presetsFolder.deleteFile();
-
+        // A save that did not happen leaves nothing behind, not even the folders made for it;
+        // what was there before (a link to a library on a drive that is not plugged in, say)
+        // stays.
+        StoredFiles::removeFolders (madeFolders);
         return false;
     }
 
