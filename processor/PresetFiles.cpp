@@ -122,6 +122,16 @@ namespace
 
         return files;
     }
+
+    /** The entry of existing that differs from text only in case, or an empty text. */
+    juce::String findCaseTwin (const juce::StringArray& existing, const juce::String& text)
+    {
+        for (const auto& entry : existing)
+            if (entry != text && entry.equalsIgnoreCase (text))
+                return entry;
+
+        return {};
+    }
 }
 
 juce::String getProductFolder()
@@ -194,6 +204,12 @@ juce::String findPresetSaveProblem (const juce::String& category, const juce::St
 
     if (problem.isNotEmpty())
         return problem;
+
+    if (const auto twin = findCaseTwin (getPresetCategories(), category); twin.isNotEmpty())
+        return "The category's name differs only in case from \"" + twin + "\", which exists already.";
+
+    if (const auto twin = findCaseTwin (getPresetNames (category), name); twin.isNotEmpty())
+        return "The name differs only in case from \"" + twin + "\", which exists already.";
 
     const auto folder = getCategoryFolder (category);
     const auto temporaryFile = folder + separator + juce::String::repeatedString ("x", StoredFiles::temporaryNameLength);

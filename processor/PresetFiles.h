@@ -50,7 +50,10 @@ juce::File getPresetFile (const juce::String& category, const juce::String& name
     a control character, ends with a dot or a space, is a Windows device name (CON, PRN, AUX,
     NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension), or makes a file or folder
     name longer than 255 bytes of UTF-8. On top of that the whole path, and that of the
-    temporary file written beside the preset, must fit this system's limit.
+    temporary file written beside the preset, must fit this system's limit, and neither part
+    may differ only in case from an existing category or from a preset of the category: on a
+    system that ignores case the save would overwrite that one, on another it would make a
+    second that a presets folder copied to the first could not hold.
 
     The rule is for writing only: files that exist already list and load by getPresetNames's
     rule, whatever else their names hold.

@@ -430,7 +430,8 @@ TEST_F (PresetBrowserTest, ARefusedNameSavesNothingAndTheDialogSaysWhyKeepingThe
     writePreset ("Kicks", "A");
     const auto filesBefore = allFiles();
 
-    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash", "", "CON", "Kick." })
+    // "a" differs only in case from the preset "A" of the category.
+    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash", "", "CON", "Kick.", "a" })
     {
         SCOPED_TRACE (name);
         choose (100999);

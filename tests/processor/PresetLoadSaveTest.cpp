@@ -404,6 +404,46 @@ TEST (PresetLoadSave, TheBrowserListsExactlyThePresetsThatLoad)
     }
 }
 
+TEST (PresetLoadSave, ANameThatDiffersOnlyInCaseFromAnExistingOneIsRefused)
+{
+    TemporaryHome home;
+    home.writePresetFile ("Kicks/Kick.xml", presetXml ("Kick", 0.5f));
+    home.writePresetFile ("Kicks/Upper.XML", presetXml ("Upper", 0.5f));
+    QuorvelleAudioProcessor processor;
+
+    struct Case { const char* category; const char* name; const char* problem; const char* fileWritten; };
+    const Case cases[] = {
+        { "Kicks",  "kick",  "The name differs only in case from \"Kick\", which exists already.", nullptr },
+        { "Kicks",  "KICK",  "The name differs only in case from \"Kick\", which exists already.", nullptr },
+        { "Kicks",  "upper", "The name differs only in case from \"Upper\", which exists already.", nullptr },
+        { "kicks",  "Snare", "The category's name differs only in case from \"Kicks\", which exists already.", nullptr },
+        { "Kicks",  "Kick",  "", "Kicks/Kick.xml" },     // the same preset again
+        { "Kicks",  "Upper", "", "Kicks/Upper.XML" },    // and no second file beside it
+        { "Snares", "kick",  "", "Snares/kick.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.category) + "/" + c.name);
+        const auto filesBefore = describeEverythingBelow (home.folder);
+        processor.changeProgramName (0, "Saved");
+
+        EXPECT_EQ (findPresetSaveProblem (c.category, c.name), juce::String (c.problem));
+        EXPECT_EQ (processor.savePreset (c.category, c.name), c.fileWritten != nullptr);
+
+        if (c.fileWritten == nullptr)
+        {
+            EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+            continue;
+        }
+
+        EXPECT_TRUE (home.productFolder().getChildFile ("Presets").getChildFile (c.fileWritten)
+                         .loadFileAsString().contains ("<PresetName>Saved</PresetName>"));
+    }
+
+    EXPECT_EQ (getPresetNames ("Kicks"), juce::StringArray ("Kick", "Upper"));
+}
+
 #if ! JUCE_WINDOWS
 TEST (PresetLoadSave, AFailedSaveRemovesOnlyTheFoldersItMadeAndNeverALink)
 {
