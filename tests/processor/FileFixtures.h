@@ -56,6 +56,15 @@ inline juce::String linkText (const juce::File& link)
     return error ? juce::String() : juce::String (text.string());
 }
 
+/** Writes a file of content at path, whose parts may be bytes in any encoding: the framework
+    cannot name such a file, so it is made by path. */
+inline bool writeRawFile (const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream file (path, std::ios::binary);
+    file << content;
+    return file.good();
+}
+
 #if ! JUCE_WINDOWS
 /** Limits the size of the files this process writes, as a full disk stops a write, for the
     object's lifetime. The signal that the limit raises is ignored meanwhile, so the write fails
@@ -83,15 +92,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FileSizeLimit)
 };
-
-/** Writes a file of content at path, whose parts may be bytes in any encoding: the framework
-    cannot name such a file, so it is made by path. */
-inline bool writeRawFile (const std::filesystem::path& path, const std::string& content)
-{
-    std::ofstream file (path, std::ios::binary);
-    file << content;
-    return file.good();
-}
 
 /** Makes link a symbolic link whose text is target, which need not exist. */
 inline bool makeLink (const juce::File& link, const juce::String& target)

@@ -352,13 +352,15 @@ TEST (PresetLoadSave, TheBrowserListsExactlyThePresetsThatLoad)
     std::vector<Case> cases {
         { "Plain.xml",   "Plain" },
         { "Upper.XML",   "Upper" },   // an extension in another case loads
-        { "Both.xml",    "Both" },    // of two files that differ only there, ".xml" itself is the one
-        { "Both.XML",    nullptr },
         { "notes.txt",   nullptr },
         { "..xml",       nullptr },   // "." addresses the folder itself
     };
 
    #if ! JUCE_WINDOWS
+    // Of two files that differ only in their extension's case, ".xml" itself is the one.
+    cases.push_back ({ "Both.xml", "Both" });
+    cases.push_back ({ "Both.XML", nullptr });
+
     for (const auto* name : { "Caf\xe9.xml", "back\\slash.xml", "tab\there.xml", "del\x7f.xml", "line\nbreak.xml" })
         cases.push_back ({ name, nullptr });
    #endif
