@@ -315,9 +315,10 @@ TEST_F (StateTest, AValueOutsideTheRangeIsHeldToItInTheStateWrittenNext)
     for (const auto& c : { Case { "3.0", 1.0f }, Case { "-2", 0.0f }, Case { "1.5", 1.0f } })
     {
         SCOPED_TRACE (c.text);
-        // Already where the text would put it, the parameter would hear no change and the tree
-        // would keep the text.
+        // Already where the text would put it, and saved since, the parameter would hear no
+        // change and the tree would keep the text.
         setParameter (processor, tune, c.value);
+        stateOf (processor);
 
         restore (processor, blockWithXml ("<Quorvelle><PARAM id=\"Tune\" value=\"" + juce::String (c.text) + "\"/></Quorvelle>"));
 
