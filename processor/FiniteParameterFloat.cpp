@@ -3,22 +3,45 @@
 #include <cmath>
 
 FiniteParameterFloat::FiniteParameterFloat (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                                            juce::NormalisableRange<float> normalisableRange, float defaultValue,
+                                            juce::NormalisableRange<float> normalisableRange, float defaultValueToUse,
                                             const juce::AudioParameterFloatAttributes& attributes)
-    : juce::AudioParameterFloat (parameterID, parameterName, normalisableRange, defaultValue, attributes),
-      lastNumber (defaultValue)
+    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
+      range (normalisableRange),
+      defaultValue (defaultValueToUse),
+      value (defaultValueToUse),
+      textOfValue (attributes.getStringFromValueFunction()),
+      valueOfText (attributes.getValueFromStringFunction())
 {
+    jassert (textOfValue != nullptr);
 }
 
-void FiniteParameterFloat::valueChanged (float newValue)
+float FiniteParameterFloat::getValue() const
+{
+    return convertTo0to1 (value.load (std::memory_order_relaxed));
+}
+
+void FiniteParameterFloat::setValue (float newValue)
 {
     if (! std::isnan (newValue))
-    {
-        lastNumber.store (newValue, std::memory_order_relaxed);
-        return;
-    }
+        value.store (convertFrom0to1 (newValue), std::memory_order_relaxed);
+}
 
-    // The framework's own setValue stores without telling anyone; the listeners that the NaN's
-    // change is about to reach then read the number back.
-    static_cast<juce::AudioProcessorParameter&> (*this).setValue (convertTo0to1 (lastNumber.load (std::memory_order_relaxed)));
+float FiniteParameterFloat::getDefaultValue() const
+{
+    return convertTo0to1 (defaultValue);
+}
+
+int FiniteParameterFloat::getNumSteps() const
+{
+    return juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+juce::String FiniteParameterFloat::getText (float normalisedValue, int maximumLength) const
+{
+    return textOfValue (convertFrom0to1 (normalisedValue), maximumLength);
+}
+
+float FiniteParameterFloat::getValueForText (const juce::String& text) const
+{
+    return convertTo0to1 (valueOfText != nullptr ? valueOfText (text) : text.getFloatValue());
 }
