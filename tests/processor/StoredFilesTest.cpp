@@ -126,8 +126,16 @@ TEST_F (StoredFilesTest, WritingRemovesOurOwnStaleTemporariesAndNothingElse)
         else
             write (c.name, "left over");
 
-        if (c.stale)
-            ASSERT_TRUE (entry.setLastModificationTime (longAgo)) << c.name;
+        if (! c.stale)
+            continue;
+
+       #if JUCE_WINDOWS
+        // The framework cannot date a folder on Windows; a folder is never taken there anyway.
+        if (c.kind == Kind::folder)
+            continue;
+       #endif
+
+        ASSERT_TRUE (entry.setLastModificationTime (longAgo)) << c.name;
     }
 
     ASSERT_TRUE (StoredFiles::write (folder.getChildFile ("Kick.xml"), "new", 3));
