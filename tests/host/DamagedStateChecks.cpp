@@ -35,7 +35,10 @@ namespace
         return component.setState (stream);
     }
 
-    /** True when every parameter value the component's state holds lies in 0 to 1. */
+    /** True when every value the component's state holds lies in 0 to 1. Every child counts, as
+        the framework reads a parameter's value from any child that names it, whatever its tag
+        (a damaged tag may differ from "PARAM" in case only, which the framework's tag
+        comparison would assert on). */
     bool holdsUsableValues (const juce::MemoryBlock& state)
     {
         const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
@@ -43,9 +46,9 @@ namespace
         if (xml == nullptr)
             return false;
 
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        for (auto* child : xml->getChildIterator())
         {
-            const auto value = param->getDoubleAttribute ("value", 0.5);
+            const auto value = child->getDoubleAttribute ("value", 0.5);
 
             if (! (value >= 0.0 && value <= 1.0))
                 return false;
