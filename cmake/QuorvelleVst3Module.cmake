@@ -11,7 +11,8 @@ set_source_files_properties(
 target_sources(Quorvelle_VST3 PRIVATE
     "${PROJECT_SOURCE_DIR}/vst3/FrameworkVst3Client.cpp"
     "${PROJECT_SOURCE_DIR}/vst3/QuorvellePluginFactory.cpp"
-    "${PROJECT_SOURCE_DIR}/vst3/PluginCompatibility.cpp")
+    "${PROJECT_SOURCE_DIR}/vst3/PluginCompatibility.cpp"
+    "${PROJECT_SOURCE_DIR}/vst3/StateFraming.cpp")
 
 # The SDK's interface headers are not written for our warning flags.
 target_include_directories(Quorvelle_VST3 SYSTEM PRIVATE

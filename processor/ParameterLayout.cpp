@@ -1,5 +1,7 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/FiniteParameterFloat.h"
+
 #include <cmath>
 
 namespace
@@ -29,11 +31,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
                                     .withStringFromValueFunction ([index] (float value, int maximumLength)
                                                                   { return hostText (index, value, maximumLength); });
 
-        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterIds[index], 1 },
-                                                                      parameterNames[index],
-                                                                      juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
-                                                                      (float) parameterDefaults[index],
-                                                                      attributes);
+        auto parameter = std::make_unique<FiniteParameterFloat> (juce::ParameterID { parameterIds[index], 1 },
+                                                                 parameterNames[index],
+                                                                 juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
+                                                                 (float) parameterDefaults[index],
+                                                                 attributes);
         parameter->addListener (&listener);
         layout.add (std::move (parameter));
     }

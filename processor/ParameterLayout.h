@@ -9,7 +9,7 @@
     the tree.
 
     Every parameter is a float from 0 to 1 in steps of 0.0001 with its default from
-    parameterDefaults, and its position in the layout is its index in the engine's parameter
+    parameterDefaults, which never holds a NaN (FiniteParameterFloat), and its position in the layout is its index in the engine's parameter
     table, so the framework's parameter numbering, the engine's indices, the MIDI-learn map and
     the editor all agree. Its host text is parameterValueToText cut to the length the host asks
     for (empty when that is 0 or less).

@@ -2,6 +2,8 @@
 
 #include "processor/StoredFiles.h"
 
+#include <map>
+
 #if ! JUCE_WINDOWS
  #include <climits>
 #endif
@@ -84,12 +86,51 @@ namespace
        #endif
     }
 
-    void createFolderWhereNothingExists (const juce::String& path)
-    {
-        const juce::File folder (path);
+    const juce::String presetExtension { ".xml" };
 
-        if (! folder.exists())
-            folder.createDirectory();
+    juce::String getCategoryFolder (const juce::String& category)
+    {
+        return getPresetsFolder() + separator + category;
+    }
+
+    /** The preset files of a category folder, by the name each is listed and loaded under. Of
+        files whose extensions differ only in case, ".xml" itself wins, then the first name in
+        code-point order, so that the choice never depends on the order the system lists. */
+    std::map<juce::String, juce::String> findPresetFiles (const juce::String& category)
+    {
+        std::map<juce::String, juce::String> files;
+
+        for (const auto& fileName : StoredFiles::listFolder (juce::File (getCategoryFolder (category)),
+                                                             StoredFiles::EntryKind::files))
+        {
+            const auto extensionStart = fileName.length() - presetExtension.length();
+
+            if (extensionStart < 0 || ! fileName.substring (extensionStart).equalsIgnoreCase (presetExtension))
+                continue;
+
+            const auto name = fileName.substring (0, extensionStart);
+
+            if (! isUsablePresetPathPart (name))
+                continue;
+
+            auto [entry, isNew] = files.try_emplace (name, fileName);
+
+            if (! isNew && entry->second != name + presetExtension
+                && (fileName == name + presetExtension || fileName < entry->second))
+                entry->second = fileName;
+        }
+
+        return files;
+    }
+
+    /** The entry of existing that differs from text only in case, or an empty text. */
+    juce::String findCaseTwin (const juce::StringArray& existing, const juce::String& text)
+    {
+        for (const auto& entry : existing)
+            if (entry != text && entry.equalsIgnoreCase (text))
+                return entry;
+
+        return {};
     }
 }
 
@@ -100,9 +141,8 @@ juce::String getProductFolder()
 
 void ensurePresetFolders()
 {
-    createFolderWhereNothingExists (getMakerFolder());
-    createFolderWhereNothingExists (getProductFolder());
-    createFolderWhereNothingExists (getPresetsFolder());
+    juce::Array<juce::File> made;
+    StoredFiles::createFolders (juce::File (getPresetsFolder()), made);
 }
 
 bool isUsablePresetPathPart (const juce::String& text)
@@ -122,7 +162,11 @@ juce::File getPresetFile (const juce::String& category, const juce::String& name
     if (! isUsablePresetPathPart (category) || ! isUsablePresetPathPart (name))
         return {};
 
-    return juce::File (getPresetsFolder() + separator + category + separator + name + ".xml");
+    const auto files = findPresetFiles (category);
+    const auto found = files.find (name);
+
+    return juce::File (getCategoryFolder (category) + separator
+                       + (found != files.end() ? found->second : name + presetExtension));
 }
 
 juce::StringArray getPresetNames (const juce::String& category)
@@ -132,11 +176,8 @@ juce::StringArray getPresetNames (const juce::String& category)
     if (! isUsablePresetPathPart (category))
         return names;
 
-    const juce::File folder (getPresetsFolder() + separator + category);
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml",
-                                                   juce::File::FollowSymlinks::yes))
-        names.add (file.getFileNameWithoutExtension());
+    for (const auto& [name, fileName] : findPresetFiles (category))
+        names.add (name);
 
     names.sort (true);
     return names;
@@ -145,11 +186,10 @@ juce::StringArray getPresetNames (const juce::String& category)
 juce::StringArray getPresetCategories()
 {
     juce::StringArray categories;
-    const juce::File folder (getPresetsFolder());
 
-    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*",
-                                                    juce::File::FollowSymlinks::yes))
-        categories.add (child.getFileName());
+    for (const auto& name : StoredFiles::listFolder (juce::File (getPresetsFolder()), StoredFiles::EntryKind::folders))
+        if (isUsablePresetPathPart (name))
+            categories.add (name);
 
     categories.sort (true);
     return categories;
@@ -165,7 +205,13 @@ juce::String findPresetSaveProblem (const juce::String& category, const juce::St
     if (problem.isNotEmpty())
         return problem;
 
-    const auto folder = getPresetsFolder() + separator + category;
+    if (const auto twin = findCaseTwin (getPresetCategories(), category); twin.isNotEmpty())
+        return "The category's name differs only in case from \"" + twin + "\", which exists already.";
+
+    if (const auto twin = findCaseTwin (getPresetNames (category), name); twin.isNotEmpty())
+        return "The name differs only in case from \"" + twin + "\", which exists already.";
+
+    const auto folder = getCategoryFolder (category);
     const auto temporaryFile = folder + separator + juce::String::repeatedString ("x", StoredFiles::temporaryNameLength);
 
     if (! pathsFit (folder, folder + separator + name + ".xml", temporaryFile))

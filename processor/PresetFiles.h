@@ -7,16 +7,22 @@
 */
 juce::String getProductFolder();
 
-/** Creates the maker, product and presets folders where nothing exists at their paths. */
+/** Creates the maker, product and presets folders where nothing exists at their paths (a link
+    that leads nowhere counts as something, and stays). */
 void ensurePresetFolders();
 
-/** The names of the presets in one category folder (files "*.xml" directly inside it, without
-    the extension), sorted ignoring case. A missing folder, or a category that could reach
-    outside the presets folder, gives an empty list.
+/** The names of the presets in one category folder, sorted ignoring case: exactly the names
+    that loadPreset and getPresetFile find a file for. A preset is a regular file (or a link to
+    one) directly inside the folder whose name ends with ".xml" in any case; its name is the rest.
+    Files whose names the system cannot give as text, and names no preset path can be formed from
+    (isUsablePresetPathPart), are left out; where two files differ only in the case of their
+    extension, the name is listed once. A missing folder, or a category that could reach outside
+    the presets folder, gives an empty list.
 */
 juce::StringArray getPresetNames (const juce::String& category);
 
-/** The category folder names inside the presets folder, sorted ignoring case. */
+/** The category folder names inside the presets folder (folders, or links to them), sorted
+    ignoring case, by the same rule as getPresetNames: only names that can address a category. */
 juce::StringArray getPresetCategories();
 
 /** True when a category or preset name can address something inside the presets folder only.
@@ -28,7 +34,12 @@ juce::StringArray getPresetCategories();
 */
 bool isUsablePresetPathPart (const juce::String& text);
 
-/** The preset file of a category and name, or an empty File when either part is not usable. */
+/** The preset file of a category and name, or an empty File when either part is not usable.
+
+    The file is the one getPresetNames lists under name: name + ".xml" where that exists, else a
+    file whose extension differs from ".xml" only in case (the first in code-point order), else
+    the path name + ".xml", where a new preset goes.
+*/
 juce::File getPresetFile (const juce::String& category, const juce::String& name);
 
 /** Why a preset cannot be saved under category and name, as one line for the user, or an empty
@@ -39,8 +50,12 @@ juce::File getPresetFile (const juce::String& category, const juce::String& name
     a control character, ends with a dot or a space, is a Windows device name (CON, PRN, AUX,
     NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension), or makes a file or folder
     name longer than 255 bytes of UTF-8. On top of that the whole path, and that of the
-    temporary file written beside the preset, must fit this system's limit.
+    temporary file written beside the preset, must fit this system's limit, and neither part
+    may differ only in case from an existing category or from a preset of the category: on a
+    system that ignores case the save would overwrite that one, on another it would make a
+    second that a presets folder copied to the first could not hold.
 
-    The rule is for writing only: files that exist already list and load whatever their names.
+    The rule is for writing only: files that exist already list and load by getPresetNames's
+    rule, whatever else their names hold.
 */
 juce::String findPresetSaveProblem (const juce::String& category, const juce::String& name);

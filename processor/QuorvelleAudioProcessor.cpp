@@ -41,28 +41,86 @@ namespace
     // it, the block arithmetic would leave the range of an int.
     constexpr double maxHostSampleRate = 4.0 * internalSampleRate;
 
-    /** True when every "value" attribute that the parameter tree reads (those of the root's
-        children) is a plain number within a float's range: the framework converts them
-        without a check of its own. */
-    bool holdsOnlyFloatValues (const juce::XmlElement& xml)
+    /** The index of the parameter whose ID is id, or -1. */
+    int findParameterIndex (const juce::String& id)
     {
-        for (const auto* child : xml.getChildIterator())
+        for (int index = 0; index < numParameters; ++index)
+            if (id == parameterIds[index])
+                return index;
+
+        return -1;
+    }
+
+    /** True for the texts the framework writes for a value that is no finite number: a NaN or an
+        infinity, with or without a sign. */
+    bool isNonFiniteText (const juce::String& text)
+    {
+        const auto body = text.startsWithChar ('-') || text.startsWithChar ('+') ? text.substring (1) : text;
+        return body.equalsIgnoreCase ("nan") || body.equalsIgnoreCase ("inf");
+    }
+
+    /** Checks the values the parameter tree will read from the root's children, which the
+        framework converts without a check of its own, and mends what a saved project may
+        really carry. A "value" must be a plain number within a float's range; a parameter's
+        value outside 0 to 1 is held to that range, and one that is no finite number (what a
+        host's NaN once left in a project) becomes the parameter's default, so that it costs
+        only itself. A PARAM child, or any other child whose "id" names a parameter, without a
+        "value" must be bare: its id alone. No child may hold an attribute that the tree would
+        turn into binary data under another name ("base64:value" becomes "value"). False, for
+        the whole text, where any of this does not hold. */
+    bool takeParameterValues (juce::XmlElement& xml)
+    {
+        for (auto* child : xml.getChildIterator())
         {
+            for (int i = 0; i < child->getNumAttributes(); ++i)
+                if (child->getAttributeName (i).startsWith ("base64:"))
+                    return false;
+
+            const auto index = findParameterIndex (child->getStringAttribute ("id"));
+
             if (! child->hasAttribute ("value"))
+            {
+                // The framework writes a parameter that a partial restore left untouched as its
+                // bare id (and reads it as the default); anything more is a value in a form the
+                // tree cannot read.
+                if ((index >= 0 || tagMatches (*child, "PARAM"))
+                    && child->getNumAttributes() > (child->hasAttribute ("id") ? 1 : 0))
+                    return false;
+
                 continue;
+            }
 
             const auto text = child->getStringAttribute ("value");
 
-            if (! StoredText::isDecimalNumber (text.toRawUTF8(), text.getNumBytesAsUTF8())
-                || ! (std::abs (text.getDoubleValue()) <= (double) std::numeric_limits<float>::max()))
+            if (isNonFiniteText (text))
+            {
+                if (index >= 0)
+                    child->setAttribute ("value", (double) (float) parameterDefaults[index]);
+
+                continue;
+            }
+
+            // The framework's conversion overflows on forms the plain-number check refuses.
+            if (! StoredText::isDecimalNumber (text.toRawUTF8(), text.getNumBytesAsUTF8()))
                 return false;
+
+            const auto number = text.getDoubleValue();
+
+            if (! (std::abs (number) <= (double) std::numeric_limits<float>::max()))
+                return false;
+
+            // The parameter holds such a number to its range, but the tree would keep the text,
+            // and every later save would write it again.
+            if (index >= 0 && (number < 0.0 || number > 1.0))
+                child->setAttribute ("value", juce::jlimit (0.0, 1.0, number));
         }
 
         return true;
     }
 
     /** Parses XML text from a preset file or a host's project, or gives nothing when the text
-        is not plainly of our format (StoredText) or holds a value no parameter can take. */
+        is not plainly of our format (StoredText) or its parameter values cannot be taken
+        (takeParameterValues). */
     std::unique_ptr<juce::XmlElement> parseStoredXml (const char* text, size_t size)
     {
         if (StoredText::checkXml (text, size) != StoredText::Verdict::accepted)
@@ -70,7 +128,7 @@ namespace
 
         auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
 
-        if (xml == nullptr || ! holdsOnlyFloatValues (*xml))
+        if (xml == nullptr || ! takeParameterValues (*xml))
             return {};
 
         return xml;
@@ -290,21 +348,15 @@ bool QuorvelleAudioProcessor::savePreset (const juce::String& category, const ju
 
     const auto data = createPresetFileData();
     const auto file = getPresetFile (category, name);
-    const auto folder = file.getParentDirectory();
-    const auto presetsFolder = folder.getParentDirectory();
-    const auto hadPresetsFolder = presetsFolder.exists();
-    const auto hadFolder = folder.exists();
+    juce::Array<juce::File> madeFolders;
 
-    if (! folder.createDirectory().wasOk()
+    if (! StoredFiles::createFolders (file.getParentDirectory(), madeFolders)
         || ! StoredFiles::write (file, data.getData(), data.getSize()))
     {
-        // A save that did not happen leaves nothing behind, not even the folders made for it.
-        if (! hadFolder)
-            folder.deleteFile();
-
-        if (! hadPresetsFolder)
-            presetsFolder.deleteFile();
-
+        // A save that did not happen leaves nothing behind, not even the folders made for it;
+        // what was there before (a link to a library on a drive that is not plugged in, say)
+        // stays.
+        StoredFiles::removeFolders (madeFolders);
         return false;
     }
 

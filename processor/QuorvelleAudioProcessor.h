@@ -109,8 +109,10 @@ public:
 
     /** Writes the current state as the preset file of category and name (creating its folders),
         then renames the program to name. The old file is replaced only by a complete new one.
-        False, with no file or folder left behind and the program's name unchanged, when the
-        names break the rule of findPresetSaveProblem or the write fails. */
+        False, with no file or folder of its own left behind and the program's name unchanged,
+        when the names break the rule of findPresetSaveProblem or the write fails; what was there
+        before (a link to a library that is not reachable, a folder another instance has just
+        made) stays. */
     bool savePreset (const juce::String& category, const juce::String& name);
 
     /** The bytes of a preset file holding the current state: the XML text of the state block,

@@ -1,4 +1,5 @@
 #include "vst3/QuorvellePluginFactory.h"
+#include "vst3/FrameworkVst3Client.h"
 #include "vst3/PluginCompatibility.h"
 
 #include <pluginterfaces/vst/vsttypes.h>
@@ -149,19 +150,25 @@ tresult PLUGIN_API QuorvellePluginFactory::createInstance (FIDString classId, FI
     if (classId == nullptr || interfaceId == nullptr || object == nullptr)
         return kInvalidArgument;
 
-    if (! FUnknownPrivate::iidEqual (classId, PluginCompatibility::classId))
+    FUnknown* created = nullptr;
+
+    if (FUnknownPrivate::iidEqual (classId, PluginCompatibility::classId))
+        created = new PluginCompatibility();
+    else if (FrameworkVst3Client::isComponentClass (classId))
+        created = FrameworkVst3Client::createComponent (host);
+    else
         return framework->createInstance (classId, interfaceId, object);
 
-    auto* compatibility = new PluginCompatibility();
     TUID queried;
     std::memcpy (queried, interfaceId, sizeof (TUID));
-    const auto result = compatibility->queryInterface (queried, object);
-    compatibility->release();
+    const auto result = created->queryInterface (queried, object);
+    created->release();
     return result;
 }
 
 tresult PLUGIN_API QuorvellePluginFactory::setHostContext (FUnknown* context)
 {
+    host = FUnknownPtr<Vst::IHostApplication> (context);
     return framework->setHostContext (context);
 }
 

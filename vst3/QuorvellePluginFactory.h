@@ -1,6 +1,8 @@
 #pragma once
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
 
 #include <atomic>
 
@@ -8,6 +10,8 @@
     The module's class factory: a thin layer over the framework's VST3 factory. It answers with the
     framework's factory information and its classes (the audio processor component and the edit
     controller, in the framework's order) and adds the plug-in compatibility class after them.
+    The audio processor component it makes itself: the framework's, with a setState that checks
+    the host's bytes before the framework reads them (FrameworkVst3Client::createComponent).
 */
 class QuorvellePluginFactory final : public Steinberg::IPluginFactory3
 {
@@ -32,17 +36,19 @@ public:
     Steinberg::tresult PLUGIN_API getClassInfo2 (Steinberg::int32 index, Steinberg::PClassInfo2* info) override;
     Steinberg::tresult PLUGIN_API getClassInfoUnicode (Steinberg::int32 index, Steinberg::PClassInfoW* info) override;
 
-    /** Creates an instance of the compatibility class itself and hands every other class ID to the
-        framework's factory. */
+    /** Creates an instance of the compatibility class and of the audio processor component itself
+        and hands every other class ID to the framework's factory. */
     Steinberg::tresult PLUGIN_API createInstance (Steinberg::FIDString classId, Steinberg::FIDString interfaceId,
                                                   void** object) override;
 
-    /** Passes the host's context on to the framework's factory. */
+    /** Keeps the host's context for the components made here and passes it on to the framework's
+        factory. */
     Steinberg::tresult PLUGIN_API setHostContext (Steinberg::FUnknown* context) override;
 
 private:
     ~QuorvellePluginFactory();
 
     Steinberg::IPluginFactory3* framework;
+    Steinberg::IPtr<Steinberg::Vst::IHostApplication> host;
     std::atomic<Steinberg::uint32> referenceCount { 1 };
 };

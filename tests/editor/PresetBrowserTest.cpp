@@ -4,6 +4,9 @@
 #include "editor/PresetBrowser.h"
 #include "editor/TriangleButton.h"
 #include "processor/PresetFiles.h"
+#include "tests/processor/FileFixtures.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -275,6 +278,29 @@ TEST_F (PresetBrowserTest, ArrowsStepThroughTheCategoryWrappingAndFallBackToTheF
     }
 }
 
+#if ! JUCE_WINDOWS
+TEST_F (PresetBrowserTest, NamesThatAreNotUtf8ShowNeitherInTheMenuNorUnderTheArrows)
+{
+    // A kit unpacked from an archive made with Windows-1252: a folder and a preset whose names
+    // hold bytes that are no UTF-8.
+    writePreset ("Kicks", "A");
+    writePreset ("Kicks", "B");
+    const std::filesystem::path presets (home.productFolder().getChildFile ("Presets").getFullPathName().toStdString());
+    ASSERT_TRUE (std::filesystem::create_directory (presets / "\x80 Lo-Fi Kicks"));
+    ASSERT_TRUE (writeRawFile (presets / "\x80 Lo-Fi Kicks" / "Kick.xml", "<Quorvelle/>"));
+    ASSERT_TRUE (writeRawFile (presets / "Kicks" / "Caf\xe9.xml", "<Quorvelle/>"));
+
+    EXPECT_EQ (presetMenu(), (std::vector<std::string> {
+                                 "1 Delete Preset", "-", "Kicks", "  100000 A", "  100001 B", "  -", "  100999 Save Preset" }));
+
+    choose (100001);
+    clickArrow (true);
+    EXPECT_EQ (programName(), "A");
+    clickArrow (false);
+    EXPECT_EQ (programName(), "B");
+}
+#endif
+
 TEST_F (PresetBrowserTest, TheOnlyPresetOfACategoryIsItsOwnNeighbour)
 {
     writePreset ("Toms", "Only", "Only", 0.25f);
@@ -404,7 +430,8 @@ TEST_F (PresetBrowserTest, ARefusedNameSavesNothingAndTheDialogSaysWhyKeepingThe
     writePreset ("Kicks", "A");
     const auto filesBefore = allFiles();
 
-    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash", "", "CON", "Kick." })
+    // "a" differs only in case from the preset "A" of the category.
+    for (auto name : { "Sub/Name", "../Escape", "..", ".", "Back\\Slash", "", "CON", "Kick.", "a" })
     {
         SCOPED_TRACE (name);
         choose (100999);

@@ -3,12 +3,14 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #if ! JUCE_WINDOWS
  #include <csignal>
  #include <sys/resource.h>
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 /** Every file (with its content) and folder below folder, hidden ones included and links not
@@ -46,6 +48,23 @@ inline bool makeSparseFile (const juce::File& file, std::uintmax_t size)
     return ! error;
 }
 
+/** The text of the symbolic link at link, or an empty text when it is none. */
+inline juce::String linkText (const juce::File& link)
+{
+    std::error_code error;
+    const auto text = std::filesystem::read_symlink (link.getFullPathName().toStdString(), error);
+    return error ? juce::String() : juce::String (text.string());
+}
+
+/** Writes a file of content at path, whose parts may be bytes in any encoding: the framework
+    cannot name such a file, so it is made by path. */
+inline bool writeRawFile (const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream file (path, std::ios::binary);
+    file << content;
+    return file.good();
+}
+
 #if ! JUCE_WINDOWS
 /** Limits the size of the files this process writes, as a full disk stops a write, for the
     object's lifetime. The signal that the limit raises is ignored meanwhile, so the write fails
@@ -73,6 +92,19 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FileSizeLimit)
 };
+
+/** Makes link a symbolic link whose text is target, which need not exist. */
+inline bool makeLink (const juce::File& link, const juce::String& target)
+{
+    return symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** The permission bits of what stands at file, links followed. */
+inline mode_t permissionsOf (const juce::File& file)
+{
+    struct stat info {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
 
 /** Makes a named pipe at file; reading it would wait for a writer that never comes. */
 inline bool makeFifo (const juce::File& file)

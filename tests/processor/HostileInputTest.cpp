@@ -39,7 +39,17 @@ namespace
             { "a numeric entity cut off at the end", "<Quorvelle><PresetName>&#x", {} },
             { "an exponent too long to convert", presetText ("1e99999999999"), {} },
             { "a value no float can hold", presetText ("1e300"), {} },
-            { "a value that is no number", presetText ("nan"), {} },
+            { "a value that is a word", presetText ("loud"), {} },
+            // The framework's tree would take this as binary data named "value", give the
+            // parameter its default and write the attribute back with every save.
+            { "a value in a binary attribute",
+              "<Quorvelle><PARAM id=\"Decay\" base64:value=\"AAAA\"/><PresetName>Hostile</PresetName></Quorvelle>", {} },
+            { "a value beside one in a binary attribute",
+              "<Quorvelle><PARAM id=\"Decay\" value=\"0.9\" base64:value=\"AAAA\"/><PresetName>Hostile</PresetName></Quorvelle>", {} },
+            { "a value under another name",
+              "<Quorvelle><PARAM id=\"Decay\" Value=\"0.9\"/><PresetName>Hostile</PresetName></Quorvelle>", {} },
+            { "an element of another kind naming a parameter",
+              "<Quorvelle><Setting id=\"Decay\" level=\"0.9\"/><PresetName>Hostile</PresetName></Quorvelle>", {} },
             { "text over 1 MB", presetText ("0.9", std::string (1100000, 'x')), {} },
         };
     }

@@ -1,6 +1,9 @@
 #include "ProcessorTestSupport.h"
 
+#include <array>
+#include <limits>
 #include <thread>
+#include <utility>
 
 using ParameterRoutingTest = ProcessorTest;
 
@@ -198,4 +201,64 @@ TEST_F (ParameterRoutingTest, ReadoutsFollowAChangeAtOnceWhileNoAudioRuns)
     for (const auto right : { false, true })
         EXPECT_EQ (processor.getParameterDisplayText (right ? delayRight : delayLeft, 0.0f), processor.voices[0].delay.getTimeText (right))
             << "the engine agrees once it has taken the changes over";
+}
+
+TEST_F (ParameterRoutingTest, ANaNLeavesAParameterAsItWasAndAnythingElseIsHeldToTheRange)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    struct Case { float value; float expected; };
+    const Case cases[] = { { nan, 0.25f }, { infinity, 1.0f }, { -infinity, 0.0f }, { 1.5f, 1.0f }, { -0.5f, 0.0f } };
+
+    using Set = void (*) (juce::AudioProcessorParameter&, float);
+    const std::pair<const char*, Set> ways[] = {
+        { "the editor or MIDI learn", [] (juce::AudioProcessorParameter& parameter, float value) { parameter.setValueNotifyingHost (value); } },
+        // The framework's VST3 client stores a host's automation, then tells the listeners.
+        { "a host's automation", [] (juce::AudioProcessorParameter& parameter, float value)
+          {
+              parameter.setValue (value);
+              parameter.sendValueChangedMessageToListeners (value);
+          } },
+    };
+
+    for (const auto& [way, set] : ways)
+    {
+        for (const auto index : { (int) tune, (int) output, (int) polyMode })
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (way) + ", " + parameterIds[index] + " set to " + juce::String (c.value));
+                setParameter (index, 0.25f);
+
+                set (*processor.getParameters()[index], c.value);
+
+                EXPECT_EQ (processor.getParameterValue (index), c.expected);
+                EXPECT_EQ (processor.apvts.getRawParameterValue (parameterIds[index])->load(), c.expected);
+            }
+        }
+    }
+
+    // What a host saves after automating NaNs into every parameter opens again in full.
+    std::array<float, numParameters> before {};
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        setParameter (index, (float) index / 64.0f);
+        before[(size_t) index] = processor.getParameterValue (index);
+        processor.getParameters()[index]->setValue (nan);
+    }
+
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
+    EXPECT_FALSE (xmlOfState (project).containsIgnoreCase ("nan"));
+
+    QuorvelleAudioProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        EXPECT_EQ (processor.getParameterValue (index), before[(size_t) index]) << parameterIds[index];
+        EXPECT_EQ (reopened.getParameterValue (index), before[(size_t) index]) << parameterIds[index];
+    }
 }

@@ -138,6 +138,7 @@ TEST_F (SettingsTest, AFileThatIsRefusedUnreadCountsAsMissingAndIsWrittenAnew)
     {
         const char* what;
         std::function<bool (const juce::File&)> make;
+        bool writtenAnew;
     };
 
     const auto withBytes = [] (std::string bytes)
@@ -146,15 +147,17 @@ TEST_F (SettingsTest, AFileThatIsRefusedUnreadCountsAsMissingAndIsWrittenAnew)
     };
 
     std::vector<Case> cases {
-        { "100,000 opening brackets", withBytes (std::string (100000, '[')) },
-        { "an invalid byte",          withBytes ("{\"UiScaling\": 130}\xff") },
-        { "over 1 MB",                withBytes ("{\"UiScaling\": 130" + std::string (1100000, ' ') + "}") },
-        { "a folder",                 [] (const juce::File& file) { return file.createDirectory().wasOk(); } },
+        { "100,000 opening brackets", withBytes (std::string (100000, '[')), true },
+        { "an invalid byte",          withBytes ("{\"UiScaling\": 130}\xff"), true },
+        { "over 1 MB",                withBytes ("{\"UiScaling\": 130" + std::string (1100000, ' ') + "}"), true },
+        // A folder cannot be replaced by a file.
+        { "a folder",                 [] (const juce::File& file) { return file.createDirectory().wasOk(); }, false },
     };
 
    #if ! JUCE_WINDOWS
-    cases.push_back ({ "a named pipe", makeFifo });
-    cases.push_back ({ "a link to /dev/zero", makeLinkToDevZero });
+    cases.push_back ({ "a named pipe", makeFifo, true });
+    // A link is only ever written through, and there is no file to write through to.
+    cases.push_back ({ "a link to /dev/zero", makeLinkToDevZero, false });
    #endif
 
     for (const auto& c : cases)
@@ -163,21 +166,46 @@ TEST_F (SettingsTest, AFileThatIsRefusedUnreadCountsAsMissingAndIsWrittenAnew)
         TemporaryHome caseHome;
         ensurePresetFolders();
         ASSERT_TRUE (c.make (settingsFile()));
+        const auto linkBefore = linkText (settingsFile());
+        const auto wasFolder = settingsFile().isDirectory();
         pluginSettings.uiScaling = 120;
 
         pluginSettings.load();
 
         EXPECT_EQ (pluginSettings.uiScaling.load(), 120);
 
-        // A folder in the way cannot be replaced by a file; everything else is.
-        if (! settingsFile().isDirectory())
+        if (c.writtenAnew)
         {
             EXPECT_EQ (settingsFile().loadFileAsString(), juce::String ("{\r\n  \"UiScaling\": 120\r\n}"));
+        }
+        else
+        {
+            EXPECT_EQ (linkText (settingsFile()), linkBefore);
+            EXPECT_EQ (settingsFile().isDirectory(), wasFolder);
         }
     }
 }
 
 #if ! JUCE_WINDOWS
+TEST_F (SettingsTest, ASettingsFileThatIsALinkIsWrittenThroughAndStaysALink)
+{
+    // A dotfiles folder elsewhere holds the real file.
+    const auto dotfiles = home.folder.getChildFile ("dotfiles");
+    ASSERT_TRUE (dotfiles.createDirectory());
+    ASSERT_TRUE (dotfiles.getChildFile ("Settings.json").replaceWithText ("{\"UiScaling\": 110}"));
+    ensurePresetFolders();
+    ASSERT_TRUE (makeLink (settingsFile(), dotfiles.getChildFile ("Settings.json").getFullPathName()));
+
+    pluginSettings.load();
+    EXPECT_EQ (pluginSettings.uiScaling.load(), 110);
+
+    pluginSettings.uiScaling = 130;
+    pluginSettings.save();
+
+    EXPECT_EQ (linkText (settingsFile()), dotfiles.getChildFile ("Settings.json").getFullPathName());
+    EXPECT_EQ (dotfiles.getChildFile ("Settings.json").loadFileAsString(), juce::String ("{\r\n  \"UiScaling\": 130\r\n}"));
+}
+
 TEST_F (SettingsTest, ASaveThatFailsLeavesTheOldFileAsItWas)
 {
     pluginSettings.load();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -266,4 +267,63 @@ TEST_F (StateTest, TheStateBlockAndThePresetFileOfTheDefaultsAreExactlyTheseByte
     juce::MemoryBlock file;
     ASSERT_TRUE (home.productFolder().getChildFile ("Presets/Kicks - Hard/Berlin Club Kick.xml").loadFileAsData (file));
     EXPECT_EQ (std::string (static_cast<const char*> (file.getData()), file.getSize()), expectedText);
+}
+
+TEST_F (StateTest, AValueThatIsNoFiniteNumberTakesItsDefaultAndEverythingElseRestores)
+{
+    // Projects saved while a host's NaN sat in a parameter hold such a text; the framework
+    // writes a NaN or an infinity in these forms.
+    using Restore = bool (*) (QuorvelleAudioProcessor&, const TemporaryHome&, const juce::String&);
+    const std::pair<const char*, Restore> ways[] = {
+        { "a host's project", [] (QuorvelleAudioProcessor& p, const TemporaryHome&, const juce::String& xml)
+          {
+              restore (p, blockWithXml (xml));
+              return true;
+          } },
+        { "a preset file", [] (QuorvelleAudioProcessor& p, const TemporaryHome& h, const juce::String& xml)
+          {
+              h.writePresetFile ("Kicks/Saved.xml", xml);
+              return p.loadPreset ("Kicks", "Saved");
+          } },
+    };
+
+    for (const auto& [way, restoreFrom] : ways)
+    {
+        for (const auto* text : { "nan", "-nan", "inf", "-inf", "NaN" })
+        {
+            SCOPED_TRACE (juce::String (way) + ", Tune = " + text);
+            setParameter (processor, tune, 0.9f);
+            setParameter (processor, decay, 0.9f);
+            processor.changeProgramName (0, "Before");
+
+            EXPECT_TRUE (restoreFrom (processor, home,
+                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorvelle><PARAM id=\"Decay\" value=\"0.25\"/>"
+                                      "<PARAM id=\"Tune\" value=\"" + juce::String (text) + "\"/><PresetName>Saved</PresetName></Quorvelle>"));
+
+            EXPECT_EQ (processor.getProgramName (0), "Saved");
+            EXPECT_FLOAT_EQ (processor.getParameterValue (decay), 0.25f);
+            EXPECT_FLOAT_EQ (processor.getParameterValue (tune), (float) parameterDefaults[tune]);
+            EXPECT_TRUE (xmlOfState (stateOf (processor)).contains ("<PARAM id=\"Tune\" value=\"0.5\"/>"));
+        }
+    }
+}
+
+TEST_F (StateTest, AValueOutsideTheRangeIsHeldToItInTheStateWrittenNext)
+{
+    struct Case { const char* text; float value; };
+
+    for (const auto& c : { Case { "3.0", 1.0f }, Case { "-2", 0.0f }, Case { "1.5", 1.0f } })
+    {
+        SCOPED_TRACE (c.text);
+        // Already where the text would put it, and saved since, the parameter would hear no
+        // change and the tree would keep the text.
+        setParameter (processor, tune, c.value);
+        stateOf (processor);
+
+        restore (processor, blockWithXml ("<Quorvelle><PARAM id=\"Tune\" value=\"" + juce::String (c.text) + "\"/></Quorvelle>"));
+
+        EXPECT_EQ (processor.getParameterValue (tune), c.value);
+        EXPECT_TRUE (xmlOfState (stateOf (processor)).contains ("<PARAM id=\"Tune\" value=\"" + juce::String (c.value, 1) + "\"/>"))
+            << xmlOfState (stateOf (processor));
+    }
 }

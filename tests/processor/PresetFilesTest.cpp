@@ -1,7 +1,12 @@
+#include "FileFixtures.h"
 #include "TemporaryHome.h"
 #include "processor/PresetFiles.h"
+#include "processor/QuorvelleAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -103,3 +108,41 @@ TEST (PresetFiles, ACategoryThatCouldLeaveThePresetsFolderListsNothing)
     EXPECT_TRUE (getPresetNames ("Kicks/..").isEmpty());
     EXPECT_EQ (listed (getPresetNames ("")), "outside");
 }
+
+#if ! JUCE_WINDOWS
+TEST (PresetFiles, NamesThatAreNotUtf8AreLeftOutOfEveryListingAndOfTheFallbackAtConstruction)
+{
+    // Unpacked from archives made with other code pages, each as a category folder with a preset
+    // in it and as a preset of "Kicks". The framework's own listing overran its string's buffer
+    // on every one of them.
+    const std::string foreignNames[] = {
+        "\x80 Lo-Fi Kicks",            // Windows-1252, the euro sign
+        "Tr\x94mmel",                  // CP437
+        "\x83\x4c\x83\x62\x83\x4e",    // Shift-JIS
+        "Caf\xe9",                     // Latin-1
+        "\x80",
+    };
+
+    TemporaryHome home;
+    const auto text = [] (const char* name) { return std::string ("<Quorvelle><PresetName>") + name + "</PresetName></Quorvelle>"; };
+    home.writePresetFile ("Kicks/Good.xml", text ("Good"));
+    home.writePresetFile (juce::CharPointer_UTF8 ("Kicks/\xe2\x82\xac Boom.xml"), text ("Boom"));
+    home.writePresetFile (juce::CharPointer_UTF8 ("\xe2\x82\xac Lo-Fi Kicks/Kick.xml"), text ("Kick"));
+
+    const std::filesystem::path presets (home.productFolder().getChildFile ("Presets").getFullPathName().toStdString());
+
+    for (const auto& name : foreignNames)
+    {
+        ASSERT_TRUE (std::filesystem::create_directory (presets / name));
+        ASSERT_TRUE (writeRawFile (presets / name / "Kick.xml", text ("Foreign")));
+        ASSERT_TRUE (writeRawFile (presets / "Kicks" / (name + ".xml"), text ("Foreign")));
+    }
+
+    EXPECT_EQ (listed (getPresetCategories()), juce::String (juce::CharPointer_UTF8 ("Kicks,\xe2\x82\xac Lo-Fi Kicks")));
+    EXPECT_EQ (listed (getPresetNames ("Kicks")), juce::String (juce::CharPointer_UTF8 ("Good,\xe2\x82\xac Boom")));
+
+    // Without the default preset a new instance lists both to find its first preset.
+    QuorvelleAudioProcessor processor;
+    EXPECT_EQ (processor.getProgramName (0), "Good");
+}
+#endif

@@ -3,9 +3,13 @@
 #include "TemporaryHome.h"
 #include "processor/StoredFiles.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -386,3 +390,218 @@ TEST (PresetLoadSave, AFailedSaveKeepsTheOldFileLeavesNothingNewAndRenamesNothin
         EXPECT_EQ (processor.getProgramName (0), "Before");
     }
 }
+
+TEST (PresetLoadSave, TheBrowserListsExactlyThePresetsThatLoad)
+{
+    struct Case { std::string fileName; const char* listedAs; };   // nullptr: neither listed nor loadable
+
+    std::vector<Case> cases {
+        { "Plain.xml",   "Plain" },
+        { "Upper.XML",   "Upper" },   // an extension in another case loads
+        { "notes.txt",   nullptr },
+        { "..xml",       nullptr },   // "." addresses the folder itself
+    };
+
+   #if ! JUCE_WINDOWS
+    // Of two files that differ only in their extension's case, ".xml" itself is the one.
+    cases.push_back ({ "Both.xml", "Both" });
+    cases.push_back ({ "Both.XML", nullptr });
+
+    for (const auto* name : { "Caf\xe9.xml", "back\\slash.xml", "tab\there.xml", "del\x7f.xml", "line\nbreak.xml" })
+        cases.push_back ({ name, nullptr });
+   #endif
+
+    TemporaryHome home;
+    const auto category = home.productFolder().getChildFile ("Presets/Mixed");
+    ASSERT_TRUE (category.createDirectory());
+    ASSERT_TRUE (category.getChildFile ("Folder.xml").createDirectory());
+
+    // Each preset stores its file's name, to tell which file a name loads.
+    for (const auto& c : cases)
+        ASSERT_TRUE (writeRawFile (std::filesystem::path (category.getFullPathName().toStdString()) / c.fileName,
+                                   presetXml (c.listedAs != nullptr ? juce::String (c.fileName) : "Unlisted", 0.5f).toStdString()));
+
+    juce::StringArray expected;
+
+   #if ! JUCE_WINDOWS
+    // A link to a preset elsewhere is that preset; one that leads nowhere is none.
+    home.writePresetFile ("Elsewhere/Target.xml", presetXml ("Linked.xml", 0.5f));
+    ASSERT_TRUE (makeLink (category.getChildFile ("Linked.xml"), "../Elsewhere/Target.xml"));
+    ASSERT_TRUE (makeLink (category.getChildFile ("Dangling.xml"), "../Elsewhere/Missing.xml"));
+    cases.push_back ({ "Linked.xml", "Linked" });
+   #endif
+
+    for (const auto& c : cases)
+        if (c.listedAs != nullptr)
+            expected.add (c.listedAs);
+
+    expected.sort (true);
+    ASSERT_EQ (getPresetNames ("Mixed"), expected);
+
+    QuorvelleAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        if (c.listedAs == nullptr)
+            continue;
+
+        SCOPED_TRACE (c.fileName);
+        processor.changeProgramName (0, "Before");
+        EXPECT_TRUE (processor.loadPreset ("Mixed", c.listedAs));
+        EXPECT_EQ (processor.getProgramName (0), juce::String (c.fileName)) << "the file listed is the file loaded";
+    }
+}
+
+TEST (PresetLoadSave, ANameThatDiffersOnlyInCaseFromAnExistingOneIsRefused)
+{
+    TemporaryHome home;
+    home.writePresetFile ("Kicks/Kick.xml", presetXml ("Kick", 0.5f));
+    home.writePresetFile ("Kicks/Upper.XML", presetXml ("Upper", 0.5f));
+    QuorvelleAudioProcessor processor;
+
+    struct Case { const char* category; const char* name; const char* problem; const char* fileWritten; };
+    const Case cases[] = {
+        { "Kicks",  "kick",  "The name differs only in case from \"Kick\", which exists already.", nullptr },
+        { "Kicks",  "KICK",  "The name differs only in case from \"Kick\", which exists already.", nullptr },
+        { "Kicks",  "upper", "The name differs only in case from \"Upper\", which exists already.", nullptr },
+        { "kicks",  "Snare", "The category's name differs only in case from \"Kicks\", which exists already.", nullptr },
+        { "Kicks",  "Kick",  "", "Kicks/Kick.xml" },     // the same preset again
+        { "Kicks",  "Upper", "", "Kicks/Upper.XML" },    // and no second file beside it
+        { "Snares", "kick",  "", "Snares/kick.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.category) + "/" + c.name);
+        const auto filesBefore = describeEverythingBelow (home.folder);
+        processor.changeProgramName (0, "Saved");
+
+        EXPECT_EQ (findPresetSaveProblem (c.category, c.name), juce::String (c.problem));
+        EXPECT_EQ (processor.savePreset (c.category, c.name), c.fileWritten != nullptr);
+
+        if (c.fileWritten == nullptr)
+        {
+            EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+            continue;
+        }
+
+        EXPECT_TRUE (home.productFolder().getChildFile ("Presets").getChildFile (c.fileWritten)
+                         .loadFileAsString().contains ("<PresetName>Saved</PresetName>"));
+    }
+
+    EXPECT_EQ (getPresetNames ("Kicks"), juce::StringArray ("Kick", "Upper"));
+}
+
+#if ! JUCE_WINDOWS
+TEST (PresetLoadSave, AFailedSaveRemovesOnlyTheFoldersItMadeAndNeverALink)
+{
+    struct Case
+    {
+        const char* what;
+        const char* category;
+        std::function<void (const TemporaryHome&)> arrange;
+        bool fullDisk;
+    };
+
+    const auto presets = [] (const TemporaryHome& home) { return home.productFolder().getChildFile ("Presets"); };
+
+    const Case cases[] = {
+        { "the presets folder links to a library on a drive that is not plugged in", "Kicks",
+          [&] (const TemporaryHome& home)
+          {
+              presets (home).deleteRecursively();
+              makeLink (presets (home), "/nonexistent-drive/Quorvelle Library");
+          }, false },
+        { "the category links to such a library", "Kicks",
+          [&] (const TemporaryHome& home) { makeLink (presets (home).getChildFile ("Kicks"), "/nonexistent-drive/Kicks"); }, false },
+        { "the disk fills after the maker's folder was made", "New",
+          [] (const TemporaryHome& home) { home.productFolder().getParentDirectory().deleteRecursively(); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+        QuorvelleAudioProcessor processor;
+        c.arrange (home);
+        const auto filesBefore = describeEverythingBelow (home.folder);
+        const auto linkBefore = linkText (presets (home));
+        const auto categoryLinkBefore = linkText (presets (home).getChildFile ("Kicks"));
+
+        const auto saved = [&]
+        {
+            std::optional<FileSizeLimit> limit;
+
+            if (c.fullDisk)
+                limit.emplace (1024);
+
+            return processor.savePreset (c.category, "Kick");
+        }();
+
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (describeEverythingBelow (home.folder), filesBefore);
+        EXPECT_EQ (linkText (presets (home)), linkBefore);
+        EXPECT_EQ (linkText (presets (home).getChildFile ("Kicks")), categoryLinkBefore);
+
+        // And the next instance finds the link, not an empty folder in its place.
+        QuorvelleAudioProcessor next;
+        EXPECT_EQ (linkText (presets (home)), linkBefore);
+    }
+}
+#endif
+
+TEST (PresetLoadSave, TwoInstancesSavingIntoOneNewCategoryAtTheSameMomentBothSucceed)
+{
+    TemporaryHome home;
+    QuorvelleAudioProcessor first, second;
+    std::atomic<int> ready { 0 };
+    int failures = 0;
+
+    for (int round = 0; round < 100; ++round)
+    {
+        const auto category = "New " + juce::String (round);
+        ready = 0;
+
+        // Both threads wait for each other, then make the folder's save race as closely as they can.
+        const auto save = [&ready, category] (QuorvelleAudioProcessor& processor, const char* name)
+        {
+            ++ready;
+            while (ready.load() < 2) {}
+            return processor.savePreset (category, name);
+        };
+
+        bool secondSaved = false;
+        std::thread other ([&] { secondSaved = save (second, "B"); });
+        const auto firstSaved = save (first, "A");
+        other.join();
+
+        failures += (firstSaved ? 0 : 1) + (secondSaved ? 0 : 1);
+        EXPECT_EQ (getPresetNames (category), juce::StringArray ("A", "B")) << category;
+    }
+
+    EXPECT_EQ (failures, 0);
+}
+
+#if ! JUCE_WINDOWS
+TEST (PresetLoadSave, SavingKeepsAPresetThatIsALinkAndRefusesOneNobodyMayWrite)
+{
+    TemporaryHome home;
+    QuorvelleAudioProcessor processor;
+    const auto library = home.folder.getChildFile ("library");
+    ASSERT_TRUE (library.createDirectory());
+    ASSERT_TRUE (library.getChildFile ("Kick.xml").replaceWithText (presetXml ("Old", 0.5f)));
+    home.writePresetFile ("Kicks/Locked.xml", presetXml ("Old", 0.5f));
+    const auto kicks = home.productFolder().getChildFile ("Presets/Kicks");
+    ASSERT_TRUE (makeLink (kicks.getChildFile ("Kick.xml"), library.getChildFile ("Kick.xml").getFullPathName()));
+    ASSERT_EQ (chmod (kicks.getChildFile ("Locked.xml").getFullPathName().toRawUTF8(), 0444), 0);
+
+    processor.changeProgramName (0, "New");
+    EXPECT_TRUE (processor.savePreset ("Kicks", "Kick"));
+    EXPECT_EQ (linkText (kicks.getChildFile ("Kick.xml")), library.getChildFile ("Kick.xml").getFullPathName());
+    EXPECT_TRUE (library.getChildFile ("Kick.xml").loadFileAsString().contains ("<PresetName>New</PresetName>"));
+
+    EXPECT_FALSE (processor.savePreset ("Kicks", "Locked"));
+    EXPECT_EQ (kicks.getChildFile ("Locked.xml").loadFileAsString(), presetXml ("Old", 0.5f));
+    EXPECT_EQ (permissionsOf (kicks.getChildFile ("Locked.xml")), (mode_t) 0444);
+}
+#endif

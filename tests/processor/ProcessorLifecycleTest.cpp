@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+#include <limits>
+
 namespace
 {
     /** The defaults written out independently of the table the plug-in builds from: 0.82 for
@@ -34,22 +36,53 @@ TEST_F (ProcessorLifecycleTest, PublishesTheFiftyOneParametersInTableOrderWithTh
 
     for (int index = 0; index < numParameters; ++index)
     {
-        const auto* parameter = dynamic_cast<const juce::AudioParameterFloat*> (parameters[index]);
+        const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (parameters[index]);
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (parameter->getParameterID(), parameterIds[index]);
         EXPECT_EQ (parameter->getVersionHint(), 1);
         EXPECT_EQ (parameter->getName (100), parameterNames[index]);
         EXPECT_EQ (parameter->getLabel(), juce::String());
-        EXPECT_EQ (parameter->range.start, 0.0f);
-        EXPECT_EQ (parameter->range.end, 1.0f);
-        EXPECT_EQ (parameter->range.interval, 0.0001f);
-        EXPECT_EQ (parameter->range.skew, 1.0f);
-        EXPECT_EQ (parameter->get(), expectedDefault (index)) << parameterIds[index];
+        EXPECT_EQ (parameter->getNormalisableRange().start, 0.0f);
+        EXPECT_EQ (parameter->getNormalisableRange().end, 1.0f);
+        EXPECT_EQ (parameter->getNormalisableRange().interval, 0.0001f);
+        EXPECT_EQ (parameter->getNormalisableRange().skew, 1.0f);
+        EXPECT_EQ (parameter->getValue(), expectedDefault (index)) << parameterIds[index];
         EXPECT_EQ (parameters[index]->getDefaultValue(), expectedDefault (index));
         EXPECT_EQ (processor.getParameterValue (index), expectedDefault (index));
     }
 
     EXPECT_EQ (processor.getParameterValue (11), 0.819999993f);
+}
+
+TEST_F (ProcessorLifecycleTest, EachParameterShowsAHostWhatTheFrameworksFloatParameterWould)
+{
+    // The parameters keep their own value only to keep a NaN out; everything a host or the
+    // parameter tree sees is what the framework's float parameter of the same making shows.
+    for (int index = 0; index < numParameters; ++index)
+    {
+        SCOPED_TRACE (parameterIds[index]);
+        auto& parameter = *processor.getParameters()[index];
+        juce::AudioParameterFloat reference (juce::ParameterID { parameterIds[index], 1 }, parameterNames[index],
+                                             juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), (float) parameterDefaults[index],
+                                             juce::AudioParameterFloatAttributes().withCategory (juce::AudioProcessorParameter::genericParameter));
+        auto& referenceParameter = static_cast<juce::AudioProcessorParameter&> (reference);
+
+        EXPECT_EQ (parameter.getNumSteps(), referenceParameter.getNumSteps());
+        EXPECT_EQ (parameter.isDiscrete(), referenceParameter.isDiscrete());
+        EXPECT_EQ (parameter.isBoolean(), referenceParameter.isBoolean());
+        EXPECT_EQ (parameter.getCategory(), referenceParameter.getCategory());
+        EXPECT_EQ (parameter.isAutomatable(), referenceParameter.isAutomatable());
+        EXPECT_EQ (parameter.isMetaParameter(), referenceParameter.isMetaParameter());
+        EXPECT_EQ (parameter.getDefaultValue(), referenceParameter.getDefaultValue());
+        EXPECT_EQ (parameter.getValueForText ("0.25"), referenceParameter.getValueForText ("0.25"));
+
+        for (const auto value : { 0.0f, 0.123456f, 0.5f, 0.99995f, 1.0f, 1.5f, -0.25f, std::numeric_limits<float>::infinity() })
+        {
+            parameter.setValue (value);
+            referenceParameter.setValue (value);
+            EXPECT_EQ (parameter.getValue(), referenceParameter.getValue()) << value;
+        }
+    }
 }
 
 TEST_F (ProcessorLifecycleTest, NamedParameterIndicesAddressTheParametersOfTheirNames)

@@ -28,6 +28,12 @@ inline juce::MemoryBlock blockWithBytes (const std::string& bytes, int lengthFie
     return out.getMemoryBlock();
 }
 
+/** The XML text inside a state block that the processor wrote. */
+inline juce::String xmlOfState (const juce::MemoryBlock& block)
+{
+    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+}
+
 /** A state block around xmlText's UTF-8, as blockWithBytes. */
 inline juce::MemoryBlock blockWithXml (const juce::String& xmlText, int lengthField = -1)
 {

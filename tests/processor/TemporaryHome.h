@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 /** Points the user's application-data folder (through HOME, or on Windows through the registry
@@ -32,7 +33,11 @@ public:
        #if ! JUCE_WINDOWS
         setenv ("HOME", previousHome.toRawUTF8(), 1);
        #endif
-        folder.deleteRecursively();
+
+        // Not the framework's recursive delete: it lists folders through juce::String, which a
+        // test's file name that is not UTF-8 would overrun.
+        std::error_code ignored;
+        std::filesystem::remove_all (std::filesystem::u8path (folder.getFullPathName().toStdString()), ignored);
     }
 
     /** The product folder inside this temporary home. */
