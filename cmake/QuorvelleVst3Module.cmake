@@ -58,7 +58,7 @@ if(WIN32)
     # system's libraries: static MinGW builds from scripts/setup-windows.sh, and Debian's MinGW zlib.
     # They hang on the framework's juce_graphics module, so that every program using it gets them
     # (the artwork generator as well as the plug-in).
-    set(QUORVELLE_MINGW_DEPS "" CACHE PATH "Prefix of the static MinGW libpng and libjpeg")
+    set(QUORVELLE_MINGW_DEPS "" CACHE PATH "Prefix of the static MinGW libpng, libjpeg and libebur128")
     if(NOT EXISTS "${QUORVELLE_MINGW_DEPS}/lib/libpng16.a" OR NOT EXISTS "${QUORVELLE_MINGW_DEPS}/lib/libjpeg.a")
         message(FATAL_ERROR "QUORVELLE_MINGW_DEPS must name the prefix that scripts/setup-windows.sh prints")
     endif()

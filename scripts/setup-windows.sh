@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the 64-bit Windows build needs on Debian 12 and builds the two libraries that
-# Debian ships for Linux only: static MinGW builds of libpng and libjpeg(-turbo), made from
-# Debian's own source packages. zlib comes from Debian's MinGW package.
+# Installs what the 64-bit Windows build needs on Debian 12 and builds the three libraries that
+# Debian ships for Linux only: static MinGW builds of libpng and libjpeg(-turbo), which the
+# framework's graphics use, and of libebur128, which the preset library's tools measure loudness
+# with, made from Debian's own source packages. zlib comes from Debian's MinGW package.
 #
 # Safe to run again: packages are only installed when missing, and the libraries are built once
 # per source version into a cache folder outside the source tree. Prints the folder (the prefix
@@ -68,15 +69,17 @@ source_version()
 ensure_source_entries
 png_version="$(source_version libpng1.6)"
 jpeg_version="$(source_version libjpeg-turbo)"
-if [ -z "$png_version" ] || [ -z "$jpeg_version" ]; then
-    echo "setup-windows: no source package for libpng1.6 or libjpeg-turbo" >&2
+ebur128_version="$(source_version libebur128)"
+if [ -z "$png_version" ] || [ -z "$jpeg_version" ] || [ -z "$ebur128_version" ]; then
+    echo "setup-windows: no source package for libpng1.6, libjpeg-turbo or libebur128" >&2
     exit 1
 fi
 
-# The folder's name holds both source versions and a digest of this script, so that a new
+# The folder's name holds the source versions and a digest of this script, so that a new
 # version or a changed recipe builds afresh.
 recipe="$(sha1sum "${BASH_SOURCE[0]}" | cut -c1-8)"
-prefix="$cache_root/png-${png_version//[:~]/_}-jpeg-${jpeg_version//[:~]/_}-$recipe"
+versions="png-${png_version}-jpeg-${jpeg_version}-ebur128-${ebur128_version}"
+prefix="$cache_root/${versions//[:~]/_}-$recipe"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix" >&3
     exit 0
@@ -88,6 +91,9 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 
 (cd "$work" && apt-get source -qq "libpng1.6=$png_version" "libjpeg-turbo=$jpeg_version" >/dev/null)
+# libebur128's Debian part is packaging alone (its patches went upstream in 1.2.3-1), so the
+# upstream tarball is the whole of Debian's code; the archive does not always serve that part.
+(cd "$work" && apt-get source -qq --tar-only "libebur128=$ebur128_version" >/dev/null && tar xf libebur128_*.orig.tar.*)
 
 toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 common=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
@@ -116,6 +122,11 @@ cmake --build "$work/png-build" --target png_static >/dev/null
 install -m 644 "$work"/png-build/libpng16.a "$prefix/lib/libpng16.a"
 install -m 644 "$work"/libpng1.6-*/png.h "$work"/libpng1.6-*/pngconf.h \
     "$work"/png-build/pnglibconf.h "$prefix/include/"
+
+# MinGW has no <sys/queue.h>: the library's build takes its own copy from its sources.
+cmake -S "$work"/libebur128-*/ -B "$work/ebur128-build" "${common[@]}" -DBUILD_SHARED_LIBS=OFF >/dev/null
+cmake --build "$work/ebur128-build" >/dev/null
+cmake --install "$work/ebur128-build" >/dev/null
 
 touch "$prefix/.complete"
 echo "$prefix" >&3

@@ -8,7 +8,8 @@
 #
 # Without a session, Wine shuts its helper processes down a few seconds after each program, and
 # those helpers hold on to the program's output, so every run would wait for them. A session
-# starts them once, detached from any output, so that each program returns as soon as it ends.
+# starts them once, detached from any output, and keeps them running, so that each program
+# returns as soon as it ends.
 #
 #   QUORVELLE_WINE_PREFIX   the Wine prefix, created once (default: ~/.cache/quorvelle/wine)
 set -euo pipefail
@@ -29,8 +30,25 @@ shift
 
 wineserver="$(find_wine_binary wineserver)"
 "$wineserver" -p </dev/null >/dev/null 2>&1
-trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
-# Creates the prefix on first use and starts Wine's services, away from the command's output.
-"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+session="$(mktemp -d)"
+trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true; rm -rf "$session"' EXIT
+
+# Wine closes its desktop (the explorer.exe /desktop process) one second after the last program
+# using it has ended, and the next program that needs it starts it again with that program's
+# standard error, which the desktop keeps for as long as other programs use it: CTest, waiting
+# for the end of that test's output, would time the test out long after it passed. So one program
+# uses the desktop for the whole session: a console waiting on a pipe that never ends (it holds
+# both ends). As the session's first program it also creates the prefix on first use and starts
+# Wine's services and desktop, all away from the command's output.
+mkfifo "$session/input"
+"$wine" cmd /c "echo ready& pause" <>"$session/input" >"$session/output" 2>/dev/null &
+holder=$!
+until grep -q ready "$session/output"; do
+    if ! kill -0 "$holder" 2>/dev/null; then
+        echo "wine-run: Wine did not start in $WINEPREFIX" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
 
 "$@"

@@ -14,14 +14,15 @@
 #endif
 
 /** Every file (with its content) and folder below folder, hidden ones included and links not
-    followed, by path relative to it, sorted: what a failed write must leave exactly as it was. */
+    followed, by path relative to it with '/' between its parts on every system, sorted: what a
+    failed write must leave exactly as it was. */
 inline juce::StringArray describeEverythingBelow (const juce::File& folder)
 {
     juce::StringArray entries;
 
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*",
                                                     juce::File::FollowSymlinks::no))
-        entries.add (entry.getRelativePathFrom (folder)
+        entries.add (entry.getRelativePathFrom (folder).replace (juce::File::getSeparatorString(), "/")
                      + (entry.isDirectory() ? "/" : " = " + entry.loadFileAsString()));
 
     entries.sort (false);
