@@ -235,6 +235,10 @@ TEST_P (LibraryExpSweep, ProvenFormGivesTheLibrarysBitsForEveryFloatInEveryShape
     EXPECT_NE (&proven, &ExpForm::libraryCalls());
    #endif
 
+    // Elsewhere (Windows) the engine makes the library's own calls, and there is nothing to prove.
+    if (&proven == &ExpForm::libraryCalls())
+        GTEST_SKIP() << "the library's own calls are in use";
+
     // Every shape of the proven form. Of the other build, where the processor runs it, the array
     // shows where the two builds part; where the runner names the library's build, its other run
     // sweeps the other build in every shape.
@@ -295,6 +299,11 @@ INSTANTIATE_TEST_SUITE_P (Functions, LibraryExpSweep, testing::ValuesIn (expFunc
 
 TEST (LibraryExp, PowOfTwoIsExp2fForEveryFloat)
 {
+    // What the kernel's pow (2, x) rests on; where the library's own calls are in use it rests on
+    // nothing.
+    if (&LibraryExp::form() == &ExpForm::libraryCalls())
+        GTEST_SKIP() << "the library's own calls are in use";
+
     std::vector<Misses> misses (sweepWorkers());
 
     sweepFloats (everyFloat, false, [&] (const float* inputs, std::size_t count, std::size_t worker)
