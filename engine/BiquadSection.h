@@ -17,18 +17,28 @@ struct BiquadSection
     Sample x1 = Sample (0.0f), x2 = Sample (0.0f);
     Sample y1 = Sample (0.0f), y2 = Sample (0.0f);
 
+    /** Five coefficients, as a design made afresh for each sample passes them. */
+    struct Design
+    {
+        Sample b0, b1, b2, a1, a2;
+    };
+
+    /** The recursion's output that passes any value through. */
+    static Sample unlimited (const Sample&, const Sample& y) noexcept { return y; }
+
     /** Filters one sample. */
     Sample processSample (Sample x) noexcept
     {
-        return processSample (x, [] (const Sample&, const Sample& y) { return y; });
+        return processSample (x, Design { b0, b1, b2, a1, a2 }, unlimited);
     }
 
-    /** Filters one sample, with limit (x, y) deciding the output (and so the memory) from the
-        input x and the recursion's own output y. */
+    /** Filters one sample through design, which is in force for this sample only (the section's
+        own coefficients stay as they are), with limit (x, y) deciding the output (and so the
+        memory) from the input x and the recursion's own output y. */
     template <typename Limit>
-    Sample processSample (Sample x, Limit&& limit) noexcept
+    Sample processSample (Sample x, const Design& design, Limit&& limit) noexcept
     {
-        const Sample y = limit (x, b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+        const Sample y = limit (x, design.b0 * x + design.b1 * x1 + design.b2 * x2 - design.a1 * y1 - design.a2 * y2);
         x2 = x1;
         x1 = x;
         y2 = y1;

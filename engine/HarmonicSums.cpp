@@ -3,10 +3,10 @@
 #include "engine/InstructionSet.h"
 
 template <>
-void HarmonicSums::Forms<xsimd::sse2>::ofSamples (const float* angles, const float* hz, float halfRate, int harmonics,
+void HarmonicSums::Forms<xsimd::sse2>::ofSamples (const float* angles, const float* hz, float halfRate, int counted, int harmonics,
                                                  float* sums, int n) noexcept
 {
-    sumHarmonicsOfSamples<Lanes<4>::Float, FourDoubles> (angles, hz, halfRate, harmonics, sums, n);
+    sumHarmonicsOfSamples<Lanes<4>::Float, FourDoubles> (angles, hz, halfRate, counted, harmonics, sums, n);
 }
 
 template <>
@@ -15,14 +15,14 @@ __m128 HarmonicSums::Forms<xsimd::sse2>::ofFour (__m128 angle, __m128 hz, __m128
     return Oscillator::harmonicSum<Lanes<4>::Float, FourDoubles> (angle, hz, halfRate, Oscillator::numOddHarmonics);
 }
 
-void HarmonicSums::ofSamples (const float* angles, const float* hz, float halfRate, int harmonics, float* sums, int n) noexcept
+void HarmonicSums::ofSamples (const float* angles, const float* hz, float halfRate, int counted, int harmonics, float* sums, int n) noexcept
 {
 #if QUORVELLE_HAS_AVX2_PATH
     if (InstructionSet::avx2Active())
-        return Forms<xsimd::avx2>::ofSamples (angles, hz, halfRate, harmonics, sums, n);
+        return Forms<xsimd::avx2>::ofSamples (angles, hz, halfRate, counted, harmonics, sums, n);
 #endif
 
-    Forms<xsimd::sse2>::ofSamples (angles, hz, halfRate, harmonics, sums, n);
+    Forms<xsimd::sse2>::ofSamples (angles, hz, halfRate, counted, harmonics, sums, n);
 }
 
 HarmonicSums::OfFour HarmonicSums::ofFour() noexcept

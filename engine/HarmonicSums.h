@@ -12,9 +12,10 @@ class HarmonicSums
 {
 public:
     /** sums[i] = Oscillator::harmonicSum (angles[i], hz[i], halfRate, harmonics) for i < n: the
-        samples of one oscillator side by side. n is a multiple of eight and the arrays are
-        32-byte aligned. */
-    static void ofSamples (const float* angles, const float* hz, float halfRate, int harmonics, float* sums, int n) noexcept;
+        samples of one oscillator side by side. Every sample counts at least the first `counted`
+        harmonics below halfRate, so those skip the test. n is a multiple of eight and the arrays
+        are 32-byte aligned. */
+    static void ofSamples (const float* angles, const float* hz, float halfRate, int counted, int harmonics, float* sums, int n) noexcept;
 
     /** The sums of four oscillators, one per lane, over all their harmonics below their halfRate.
         The plain vector type crosses between the forms, which are built for different
@@ -29,7 +30,7 @@ public:
     template <typename Arch>
     struct Forms
     {
-        static void ofSamples (const float* angles, const float* hz, float halfRate, int harmonics, float* sums, int n) noexcept;
+        static void ofSamples (const float* angles, const float* hz, float halfRate, int counted, int harmonics, float* sums, int n) noexcept;
         static __m128 ofFour (__m128 angle, __m128 hz, __m128 halfRate) noexcept;
     };
 };
@@ -38,7 +39,7 @@ public:
     harmonic across all of them, so that each sample's sum still takes its terms in order but the
     sums of different samples never wait for each other. */
 template <typename Float, typename Double>
-void sumHarmonicsOfSamples (const float* angles, const float* hz, float halfRate, int harmonics, float* sums, int n) noexcept
+void sumHarmonicsOfSamples (const float* angles, const float* hz, float halfRate, int counted, int harmonics, float* sums, int n) noexcept
 {
     constexpr int lanes = (int) Float::size, most = 64 / lanes;
     Double running[most];
@@ -51,7 +52,11 @@ void sumHarmonicsOfSamples (const float* angles, const float* hz, float halfRate
         for (int j = 0; j < vectors; ++j)
             running[j] = Double (0.0);
 
-        for (int k = 0; k < harmonics; ++k)
+        for (int k = 0; k < counted; ++k)
+            for (int j = 0; j < vectors; ++j)
+                running[j] = Oscillator::addCountedHarmonic (k, Float::load_aligned (angles + start + j * lanes), running[j]);
+
+        for (int k = counted; k < harmonics; ++k)
             for (int j = 0; j < vectors; ++j)
             {
                 const int i = start + j * lanes;
@@ -63,9 +68,9 @@ void sumHarmonicsOfSamples (const float* angles, const float* hz, float halfRate
     }
 }
 
-template <> void HarmonicSums::Forms<xsimd::sse2>::ofSamples (const float*, const float*, float, int, float*, int) noexcept;
+template <> void HarmonicSums::Forms<xsimd::sse2>::ofSamples (const float*, const float*, float, int, int, float*, int) noexcept;
 template <> __m128 HarmonicSums::Forms<xsimd::sse2>::ofFour (__m128, __m128, __m128) noexcept;
 #if QUORVELLE_HAS_AVX2_PATH
-template <> void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float*, const float*, float, int, float*, int) noexcept;
+template <> void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float*, const float*, float, int, int, float*, int) noexcept;
 template <> __m128 HarmonicSums::Forms<xsimd::avx2>::ofFour (__m128, __m128, __m128) noexcept;
 #endif

@@ -7,11 +7,11 @@
 
 #if QUORVELLE_HAS_AVX2_PATH
 template <>
-__attribute__ ((flatten)) void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float* angles, const float* hz, float halfRate, int harmonics,
+__attribute__ ((flatten)) void HarmonicSums::Forms<xsimd::avx2>::ofSamples (const float* angles, const float* hz, float halfRate, int counted, int harmonics,
                                                  float* sums, int n) noexcept
 {
     using Double = DoubleHalves<xsimd::batch<double, xsimd::avx2>>;
-    sumHarmonicsOfSamples<xsimd::batch<float, xsimd::avx2>, Double> (angles, hz, halfRate, harmonics, sums, n);
+    sumHarmonicsOfSamples<xsimd::batch<float, xsimd::avx2>, Double> (angles, hz, halfRate, counted, harmonics, sums, n);
 }
 
 template <>

@@ -33,7 +33,7 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
     for (int start = 0; start < n; start += pieceSize)
     {
         const int length = n - start < pieceSize ? n - start : pieceSize;
-        int mostHarmonics = 0;
+        int fewestHarmonics = numOddHarmonics, mostHarmonics = 0;
 
         // The phase runs on from sample to sample; each sum needs only its own angle. The running
         // values live in locals: out and frequencies could alias the members as far as the
@@ -54,6 +54,7 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
 
             clamped[i] = hz;
             angles[i] = (float) ((runningPhase + runningPhase) * 3.141592653589793);
+            fewestHarmonics = count < fewestHarmonics ? count : fewestHarmonics;
             mostHarmonics = count > mostHarmonics ? count : mostHarmonics;
             runningPhase += (double) increment;
 
@@ -75,7 +76,7 @@ void Oscillator::process (const float* frequencies, float* out, int n) noexcept
             clamped[i] = 0.0f;
         }
 
-        HarmonicSums::ofSamples (angles, clamped, half, mostHarmonics, sums, padded);
+        HarmonicSums::ofSamples (angles, clamped, half, fewestHarmonics, mostHarmonics, sums, padded);
 
         float previous = lastOutput;
 

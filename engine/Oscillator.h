@@ -96,6 +96,13 @@ public:
         return accumulate<Float> (sum, select (Widening<Float, Double>::mask (counted), term, Double (-0.0)));
     }
 
+    /** addHarmonic where harmonic 2k + 1 is known to lie below half the rate in every lane. */
+    template <typename Float, typename Double>
+    static Double addCountedHarmonic (int k, const Float& angle, const Double& sum) noexcept
+    {
+        return accumulate<Float> (sum, harmonicTerm (Float ((float) (2 * k + 1)), Double (oddHarmonicAmplitude[(std::size_t) k]), angle));
+    }
+
     /** The term of harmonic h with its amplitude at the fundamental's angle: amplitude times the
         sine of h times the angle, in double. */
     template <typename Float, typename Double>
@@ -222,16 +229,17 @@ inline float Oscillator::harmonicSumOfOne (float angle, float hz, float halfRate
     }
 
     // Only the harmonics below half the rate take part, and the sum waits for each term in turn:
-    // the shorter the chain, the sooner the sample. Kept a loop, so that every term is ready
-    // before the chain starts rather than computed between its links.
+    // the shorter the chain, the sooner the sample.
     const int count = harmonicCount (hz, halfRate);
     double sum = 0.0;
 
-   #if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC unroll 1
-   #endif
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < numOddHarmonics; ++k)
+    {
+        if (k == count)
+            break;
+
         sum = accumulate<float> (sum, terms[k]);
+    }
 
     return (float) sum;
 #else

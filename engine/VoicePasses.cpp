@@ -533,13 +533,14 @@ struct VoicePasses<n>::Passes
             for (int i = 0; i < length; ++i)
             {
                 const Float b0 = b0s[i];
-                first.setCoefficients (b0, Float (2.0f) * b0, b0, a1s[i], a2s[i]);
-                const Float y = first.processSample (sources[i], [&] (const Float& x, const Float& unlimited)
+                const Float y = first.processSample (sources[i], { b0, Float (2.0f) * b0, b0, a1s[i], a2s[i] },
+                                                     [&] (const Float& x, const Float& unlimited)
                                                      { return limiter.limit (x, unlimited); });
 
                 const Float p = poles[i];
-                second.setCoefficients (Float (1.0f) - p, zero, zero, -p, zero);
-                out[i] = last.processSample (second.processSample (y) * levels[i]);
+                const Float toned = second.processSample (y, { Float (1.0f) - p, zero, zero, -p, zero },
+                                                          BiquadSection<Float>::unlimited);
+                out[i] = last.processSample (toned * levels[i]);
             }
 
             tone = first;
