@@ -341,16 +341,24 @@ namespace
 
 TEST (SoundStability, AutomationFuzzWithNotesPlayingKeepsTheOutputFiniteAndBounded)
 {
+    // The unoptimised Debug build, there for the framework's assertions and leak reports, plays a
+    // fifth of it; the optimised builds play it whole.
+   #ifdef NDEBUG
+    constexpr int share = 1;
+   #else
+    constexpr int share = 5;
+   #endif
+
     // Three minutes of switching, then two of random values. With Output and both shelves
     // free, the gain staging alone allows up to +6 + 12 + 12 dB on four voices and their echoes,
     // and a shelf thrown from -12 to +12 dB adds its filter's transient: the bound on fading
     // echoes is +60 dBFS there.
-    const auto free = runAutomationFuzz (180, 120, [] (int, float value) { return value; });
+    const auto free = runAutomationFuzz (180 / share, 120 / share, [] (int, float value) { return value; });
     EXPECT_TRUE (free.finite);
     EXPECT_LT (free.loudestWithFadingEchoes, 1000.0f);
 
     // With the output and the shelves at 0 dB or below, it is +40 dBFS.
-    const auto plain = runAutomationFuzz (60, 60, [] (int index, float value)
+    const auto plain = runAutomationFuzz (60 / share, 60 / share, [] (int index, float value)
     {
         const auto unityGain = index == output ? 40.0f / 46.0f : (index == fxLow || index == fxHigh ? 0.5f : 1.0f);
         return std::min (value, unityGain);
