@@ -75,6 +75,30 @@ struct BiquadSection
         return s;
     }
 
+    /** The sections that are the same member of each of n owners, side by side. */
+    template <int n, typename Owner, typename Section>
+    static BiquadSection gather (const PerLane<Owner*, n>& owners, Section Owner::*member) noexcept
+    {
+        PerLane<const Section*, n> sections;
+
+        for (int lane = 0; lane < n; ++lane)
+            sections[lane] = &(owners[lane]->*member);
+
+        return gather<n> (sections);
+    }
+
+    /** Stores each lane's memory back to the same member of its own owner. */
+    template <int n, typename Owner, typename Section>
+    void storeMemoryTo (const PerLane<Owner*, n>& owners, Section Owner::*member) const noexcept
+    {
+        PerLane<Section*, n> sections;
+
+        for (int lane = 0; lane < n; ++lane)
+            sections[lane] = &(owners[lane]->*member);
+
+        storeMemoryTo<n> (sections);
+    }
+
     /** Stores each lane's memory back to its own section; the coefficients are theirs already. */
     template <int n, typename Section>
     void storeMemoryTo (const PerLane<Section*, n>& sections) const noexcept

@@ -93,21 +93,11 @@ private:
 template <int n>
 FxChain::Group<n>::Group (const PerLane<FxChain*, n>& chains) noexcept
 {
-    const auto filters = [&] (const BiquadFilter FxChain::*member)
-    {
-        PerLane<const BiquadFilter*, n> each;
-
-        for (int v = 0; v < n; ++v)
-            each[v] = &(chains[v]->*member);
-
-        return BiquadSection<Float>::template gather<n> (each);
-    };
-
     const auto lanes = [&] (auto&& get) { return Lanes<n>::template gather<float> (get); };
 
-    hiPass = filters (&FxChain::hiPass);
-    lowShelf = filters (&FxChain::lowShelf);
-    highShelf = filters (&FxChain::highShelf);
+    hiPass = BiquadSection<Float>::template gather<n> (chains, &FxChain::hiPass);
+    lowShelf = BiquadSection<Float>::template gather<n> (chains, &FxChain::lowShelf);
+    highShelf = BiquadSection<Float>::template gather<n> (chains, &FxChain::highShelf);
     folding = chains[0]->folds();
     distorting = chains[0]->distorts();
     reducing = chains[0]->reduces();
@@ -172,19 +162,9 @@ void FxChain::Group<n>::process (Float* samples, int count) noexcept
 template <int n>
 void FxChain::Group<n>::storeTo (const PerLane<FxChain*, n>& chains) const noexcept
 {
-    const auto filters = [&] (const BiquadSection<Float>& section, BiquadFilter FxChain::*member)
-    {
-        PerLane<BiquadFilter*, n> each;
-
-        for (int v = 0; v < n; ++v)
-            each[v] = &(chains[v]->*member);
-
-        section.template storeMemoryTo<n> (each);
-    };
-
-    filters (hiPass, &FxChain::hiPass);
-    filters (lowShelf, &FxChain::lowShelf);
-    filters (highShelf, &FxChain::highShelf);
+    hiPass.template storeMemoryTo<n> (chains, &FxChain::hiPass);
+    lowShelf.template storeMemoryTo<n> (chains, &FxChain::lowShelf);
+    highShelf.template storeMemoryTo<n> (chains, &FxChain::highShelf);
     Lanes<n>::template scatter<float> (phase, [&] (int v, float x) { chains[v]->reduxPhase = x; });
     Lanes<n>::template scatter<float> (held, [&] (int v, float x) { chains[v]->reduxHeld = x; });
 }

@@ -151,18 +151,8 @@ private:
 template <int n>
 StereoDelay::Group<n>::Group (const PerLane<StereoDelay*, n>& delays) noexcept
 {
-    const auto filters = [&] (BiquadFilter StereoDelay::*member)
-    {
-        PerLane<const BiquadFilter*, n> each;
-
-        for (int v = 0; v < n; ++v)
-            each[v] = &(delays[v]->*member);
-
-        return BiquadSection<Float>::template gather<n> (each);
-    };
-
-    lowPassL = filters (&StereoDelay::lowPassL);
-    lowPassR = filters (&StereoDelay::lowPassR);
+    lowPassL = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::lowPassL);
+    lowPassR = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::lowPassR);
     gainL = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->feedbackGainL; });
     gainR = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->feedbackGainR; });
     mix = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->mix; });
@@ -244,17 +234,12 @@ void StereoDelay::Group<n>::process (const Float* in, Float* outL, Float* outR, 
 template <int n>
 void StereoDelay::Group<n>::storeTo (const PerLane<StereoDelay*, n>& delays) const noexcept
 {
-    PerLane<BiquadFilter*, n> filtersL;
-    PerLane<BiquadFilter*, n> filtersR;
-
     for (int v = 0; v < n; ++v)
     {
         delays[v]->writeL = writeL[v];
         delays[v]->writeR = writeR[v];
-        filtersL[v] = &delays[v]->lowPassL;
-        filtersR[v] = &delays[v]->lowPassR;
     }
 
-    lowPassL.template storeMemoryTo<n> (filtersL);
-    lowPassR.template storeMemoryTo<n> (filtersR);
+    lowPassL.template storeMemoryTo<n> (delays, &StereoDelay::lowPassL);
+    lowPassR.template storeMemoryTo<n> (delays, &StereoDelay::lowPassR);
 }
