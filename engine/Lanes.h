@@ -89,7 +89,6 @@ inline T select (bool mask, T whenSet, T otherwise) noexcept
 
 inline double widen (float x) noexcept { return (double) x; }
 inline float narrow (double x) noexcept { return (float) x; }
-inline float toFloat (std::int32_t x) noexcept { return (float) x; }
 inline float toFloat (std::uint32_t x) noexcept { return (float) x; }
 inline float absolute (float x) noexcept { return std::abs (x); }
 
@@ -316,11 +315,6 @@ struct Widening<Lanes<4>::Float, FourDoubles>
 
 inline FourDoubles widen (const Lanes<4>::Float& x) noexcept { return Widening<Lanes<4>::Float, FourDoubles>::widen (x); }
 inline Lanes<4>::Float narrow (const FourDoubles& x) noexcept { return Widening<Lanes<4>::Float, FourDoubles>::narrow (x); }
-
-inline Lanes<4>::Float toFloat (const Lanes<4>::Int& x) noexcept
-{
-    return xsimd::batch_cast<float> (x);
-}
 
 /** Each lane's word as a float; the words must lie below 2^31, where signed and unsigned agree. */
 inline Lanes<4>::Float toFloat (const Lanes<4>::Word& x) noexcept
