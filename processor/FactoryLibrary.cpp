@@ -4,19 +4,17 @@
 #include "processor/StoredFiles.h"
 #include "processor/StoredText.h"
 
-#include <algorithm>
-
 namespace
 {
     /** A version text is a few bytes; anything longer is not a record of ours. */
     constexpr std::size_t maxRecordBytes = 256;
 
-    juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToFind, const juce::String& pattern)
+    /** The names of the entries of kind directly inside folder, sorted ignoring case. */
+    juce::StringArray sortedNames (const juce::File& folder, StoredFiles::EntryKind kind)
     {
-        auto children = folder.findChildFiles (whatToFind, false, pattern, juce::File::FollowSymlinks::no);
-        std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
-                   { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
-        return children;
+        auto names = StoredFiles::listFolder (folder, kind);
+        names.sort (true);
+        return names;
     }
 
     /** A link counts even when it leads nowhere: it may be the user's, waiting for its target. */
@@ -29,8 +27,10 @@ namespace
     {
         juce::MemoryBlock content;
 
+        juce::Array<juce::File> madeFolders;
+
         return StoredFiles::read (source, StoredText::maxBytes, content)
-               && target.getParentDirectory().createDirectory().wasOk()
+               && StoredFiles::createFolders (target.getParentDirectory(), madeFolders)
                && StoredFiles::write (target, content.getData(), content.getSize());
     }
 
@@ -46,13 +46,17 @@ FactoryLibrary::Outcome FactoryLibrary::install (const juce::File& library, cons
 {
     Outcome outcome;
 
-    for (const auto& categoryFolder : sortedChildren (library, juce::File::findDirectories, "*"))
+    for (const auto& category : sortedNames (library, StoredFiles::EntryKind::folders))
     {
-        const auto category = categoryFolder.getFileName();
+        const auto categoryFolder = library.getChildFile (category);
 
-        for (const auto& source : sortedChildren (categoryFolder, juce::File::findFiles, "*.xml"))
+        for (const auto& fileName : sortedNames (categoryFolder, StoredFiles::EntryKind::files))
         {
-            const auto name = source.getFileNameWithoutExtension();
+            if (! fileName.endsWithIgnoreCase (".xml"))
+                continue;
+
+            const auto source = categoryFolder.getChildFile (fileName);
+            const auto name = fileName.dropLastCharacters (4);
             const auto label = category + "/" + name;
             const auto target = getPresetFile (category, name);
 
