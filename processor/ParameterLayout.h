@@ -8,10 +8,10 @@
     listener on each before the parameter tree takes them over, and returns them as a layout for
     the tree.
 
-    Every parameter is a float from 0 to 1 in steps of 0.0001 with its default from
-    parameterDefaults, which never holds a NaN (FiniteParameterFloat), and its position in the layout is its index in the engine's parameter
-    table, so the framework's parameter numbering, the engine's indices, the MIDI-learn map and
-    the editor all agree. Its host text is parameterValueToText cut to the length the host asks
+    Every parameter is a float from 0 to 1 in steps of 0.0001 that never holds a NaN
+    (FiniteParameterFloat), with its default from parameterDefaults, and its position in the
+    layout is its index in the engine's parameter table, so the framework's parameter numbering,
+    the engine's indices, the MIDI-learn map and the editor all agree. Its host text is parameterValueToText cut to the length the host asks
     for (empty when that is 0 or less).
 */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener& listener);
