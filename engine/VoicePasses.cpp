@@ -200,7 +200,7 @@ struct VoicePasses<n>::Passes
               amplitude (each (voices, &DrumVoice::ampEnv).of),
               clicker (each (voices, &DrumVoice::clickEnv).of),
               noise (each (voices, &DrumVoice::noise).of),
-              smoother (BiquadSection<Float>::template gather<n> (voices, &DrumVoice::lfoSmoother)),
+              smoother (BiquadSection<Float>::template gather<n> (each (voices, &DrumVoice::lfoSmoother).of)),
               lfoPhase (doubleLanes ([&] (int v) { return voices[v]->lfo.phase; })),
               lfoIncrement (doubleLanes ([&] (int v) { return (double) voices[v]->lfo.phaseIncrement; })),
               lfoOut (lanes ([&] (int v) { return voices[v]->lfoValue; }))
@@ -213,7 +213,7 @@ struct VoicePasses<n>::Passes
             amplitude.storeTo (each (voices, &DrumVoice::ampEnv).of);
             clicker.storeTo (each (voices, &DrumVoice::clickEnv).of);
             noise.storeTo (each (voices, &DrumVoice::noise).of);
-            smoother.template storeMemoryTo<n> (voices, &DrumVoice::lfoSmoother);
+            smoother.template storeMemoryTo<n> (each (voices, &DrumVoice::lfoSmoother).of);
             L::template scatter<double> (lfoPhase, [&] (int v, double x) { voices[v]->lfo.phase = x; });
 
             if (count > 0)
@@ -226,60 +226,78 @@ struct VoicePasses<n>::Passes
 
     /** The control values of every sample of a piece: envelopes, LFO, pitch, level, noise. */
     template <bool triangleLfo>
-    static void controlPass (const Settings& settings, Control& state, VoicePiece (&pieces)[n], int length) noexcept
+    static void controlPass (const Settings& settings, Control& c, VoicePiece (&pieces)[n], int length) noexcept
     {
         LaneArray pitches (ofPieces (pieces, &VoicePiece::pitches)), levels (ofPieces (pieces, &VoicePiece::levels));
         LaneArray noises (ofPieces (pieces, &VoicePiece::noises)), clicks (ofPieces (pieces, &VoicePiece::clicks));
         LaneArray fundamentals (ofPieces (pieces, &VoicePiece::fundamentals));
         LaneArray brightnesses (ofPieces (pieces, &VoicePiece::brightnesses));
 
-        // A working copy, so that the compiler may keep its values in registers across the loop.
-        Control c = state;
+        // Working copies, so that the compiler may keep them in registers across the loop.
+        auto sweep = c.sweep;
+        auto amplitude = c.amplitude;
+        auto clicker = c.clicker;
+        auto noise = c.noise;
+        auto smoother = c.smoother;
+        Double lfoPhase = c.lfoPhase;
+        Float lfoOut = c.lfoOut, lfoSmoothed = c.lfoSmoothed;
+        Float cachedPitch = c.cachedPitch, f0 = c.f0, cachedIntensity = c.cachedIntensity, brightness = c.brightness;
 
         for (int i = 0; i < length; ++i)
         {
-            const Float sweepTerm = settings.sweepSign * (Float (1.0f) - c.sweep.step());
+            const Float sweepTerm = settings.sweepSign * (Float (1.0f) - sweep.step());
 
-            const Double position = c.lfoPhase;
+            const Double position = lfoPhase;
             Float triangle (0.0f);
 
             if constexpr (triangleLfo)
                 triangle = narrow (select (position < Double (0.5), position * Double (2.0), (position - Double (1.0)) * Double (-2.0)));
 
             // The phases wrap rarely; the wrap stays off the path from one sample to the next.
-            c.lfoPhase = position + c.lfoIncrement;
-            const auto wraps = c.lfoPhase >= Double (1.0);
+            lfoPhase = position + c.lfoIncrement;
+            const auto wraps = lfoPhase >= Double (1.0);
 
             if (anyLane (wraps))
-                c.lfoPhase = select (wraps, c.lfoPhase - Double (1.0), c.lfoPhase);
+                lfoPhase = select (wraps, lfoPhase - Double (1.0), lfoPhase);
 
             if constexpr (triangleLfo)
-                c.lfoOut = Float (2.0f) * triangle - Float (1.0f);
+                lfoOut = Float (2.0f) * triangle - Float (1.0f);
             else
-                c.lfoOut = select (floatMask (position < Double (0.5)), Float (-1.0f), Float (1.0f));
+                lfoOut = select (floatMask (position < Double (0.5)), Float (-1.0f), Float (1.0f));
 
-            c.lfoSmoothed = c.smoother.processSample (c.lfoOut);
+            lfoSmoothed = smoother.processSample (lfoOut);
 
             Float pitch = narrow (settings.pitchBase + widen (sweepTerm * settings.range)
-                                  + widen (c.lfoOut) * Double (20.5) * settings.depth + settings.shPitch);
+                                  + widen (lfoOut) * Double (20.5) * settings.depth + settings.shPitch);
             pitch = select (pitch < Float (0.0f), Float (0.0f), select (pitch > Float (127.0f), Float (127.0f), pitch));
 
-            const Float amp = c.amplitude.step();
-            clicks.samples[i] = c.clicker.step();
+            const Float amp = amplitude.step();
+            clicks.samples[i] = clicker.step();
             levels.samples[i] = amp * settings.levelScale;
-            noises.samples[i] = c.noise.next();
+            noises.samples[i] = noise.next();
 
-            recomputeWhereMoved (pitch, c.cachedPitch, c.f0, [] (const Float& p) { return VoiceMath::noteToFrequency (p); });
+            recomputeWhereMoved (pitch, cachedPitch, f0, [] (const Float& p) { return VoiceMath::noteToFrequency (p); });
 
-            const Float intensity = clampUnit (settings.intensityBase + c.lfoOut * settings.lfoToFilter);
-            recomputeWhereMoved (intensity, c.cachedIntensity, c.brightness, [] (const Float& x) { return VoiceMath::brightness (x); });
+            const Float intensity = clampUnit (settings.intensityBase + lfoOut * settings.lfoToFilter);
+            recomputeWhereMoved (intensity, cachedIntensity, brightness, [] (const Float& x) { return VoiceMath::brightness (x); });
 
             pitches.samples[i] = pitch;
-            fundamentals.samples[i] = c.f0;
-            brightnesses.samples[i] = c.brightness;
+            fundamentals.samples[i] = f0;
+            brightnesses.samples[i] = brightness;
         }
 
-        state = c;
+        c.sweep = sweep;
+        c.amplitude = amplitude;
+        c.clicker = clicker;
+        c.noise = noise;
+        c.smoother = smoother;
+        c.lfoPhase = lfoPhase;
+        c.lfoOut = lfoOut;
+        c.lfoSmoothed = lfoSmoothed;
+        c.cachedPitch = cachedPitch;
+        c.f0 = f0;
+        c.cachedIntensity = cachedIntensity;
+        c.brightness = brightness;
 
         for (auto* array : { &pitches, &levels, &noises, &clicks, &fundamentals, &brightnesses })
             array->finish (length);
@@ -490,9 +508,9 @@ struct VoicePasses<n>::Passes
         ResonanceGuard::Group<n> guard;
 
         explicit Filters (Voices voices) noexcept
-            : tone (BiquadSection<Float>::template gather<n> (voices, &DrumVoice::toneFilter1)),
-              onePole (BiquadSection<Float>::template gather<n> (voices, &DrumVoice::toneFilter2)),
-              output (BiquadSection<Float>::template gather<n> (voices, &DrumVoice::outputFilter)),
+            : tone (BiquadSection<Float>::template gather<n> (each (voices, &DrumVoice::toneFilter1).of)),
+              onePole (BiquadSection<Float>::template gather<n> (each (voices, &DrumVoice::toneFilter2).of)),
+              output (BiquadSection<Float>::template gather<n> (each (voices, &DrumVoice::outputFilter).of)),
               guard (each (voices, &DrumVoice::toneGuard).of)
         {
         }
@@ -533,9 +551,9 @@ struct VoicePasses<n>::Passes
 
         void storeTo (Voices voices) const noexcept
         {
-            tone.template storeMemoryTo<n> (voices, &DrumVoice::toneFilter1);
-            onePole.template storeMemoryTo<n> (voices, &DrumVoice::toneFilter2);
-            output.template storeMemoryTo<n> (voices, &DrumVoice::outputFilter);
+            tone.template storeMemoryTo<n> (each (voices, &DrumVoice::toneFilter1).of);
+            onePole.template storeMemoryTo<n> (each (voices, &DrumVoice::toneFilter2).of);
+            output.template storeMemoryTo<n> (each (voices, &DrumVoice::outputFilter).of);
             guard.storeTo (each (voices, &DrumVoice::toneGuard).of);
         }
     };
