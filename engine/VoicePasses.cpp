@@ -233,7 +233,8 @@ struct VoicePasses<n>::Passes
         LaneArray fundamentals (ofPieces (pieces, &VoicePiece::fundamentals));
         LaneArray brightnesses (ofPieces (pieces, &VoicePiece::brightnesses));
 
-        // Working copies, so that the compiler may keep them in registers across the loop.
+        // Working copies, one per value, so that the compiler may keep them in registers across
+        // the loop (one copy of the whole Control measured 1 to 2 % slower in mono).
         auto sweep = c.sweep;
         auto amplitude = c.amplitude;
         auto clicker = c.clicker;
