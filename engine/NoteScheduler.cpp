@@ -30,6 +30,16 @@ bool NoteScheduler::addHeldNote (int note, float velocity)
     return true;
 }
 
+void NoteScheduler::releaseNote (int note)
+{
+    for (auto& held : heldNotes)
+        if (held.note == note)
+            held.released = true;
+
+    if (arpActive)
+        dropReleasedNotes();
+}
+
 void NoteScheduler::advance (int n)
 {
     if (! arpActive)
@@ -40,6 +50,11 @@ void NoteScheduler::advance (int n)
         heldNotes.clear();
         return;
     }
+
+    // Notes released while the arpeggiator was off, which a controller switched on within the
+    // same chunk, must not hang in the arpeggio.
+    if (std::any_of (heldNotes.begin(), heldNotes.end(), [] (const HeldNote& h) { return h.released; }))
+        dropReleasedNotes();
 
     if (heldNotes.empty())
     {
@@ -68,6 +83,31 @@ void NoteScheduler::advance (int n)
 
     // Whatever a step overshoots is dropped, so steps fall on the chunk grid.
     countdown = std::max (0, countdown - n);
+}
+
+void NoteScheduler::dropReleasedNotes()
+{
+    if (heldNotes.empty())
+        return;
+
+    const auto size = (int) heldNotes.size();
+    const auto hadCurrent = noteIndex >= 0 && noteIndex < size;
+    const auto currentNote = hadCurrent ? heldNotes[(size_t) noteIndex].note : 0;
+
+    heldNotes.erase (std::remove_if (heldNotes.begin(), heldNotes.end(), [] (const HeldNote& h) { return h.released; }),
+                     heldNotes.end());
+
+    if (hadCurrent)
+    {
+        const auto found = std::find_if (heldNotes.begin(), heldNotes.end(),
+                                         [currentNote] (const HeldNote& h) { return h.note == currentNote; });
+
+        if (found != heldNotes.end())
+            noteIndex = (int) (found - heldNotes.begin());
+    }
+
+    if (noteIndex >= (int) heldNotes.size())
+        noteIndex = heldNotes.empty() ? 0 : (int) heldNotes.size() - 1;
 }
 
 void NoteScheduler::rewindArpeggio (int newCountdown, bool nowRunning)

@@ -8,6 +8,10 @@ struct HeldNote
 {
     int note = 0;
     float velocity = 0.0f;
+
+    /** Its note-off came while the arpeggiator was off, before the note had sounded: it still
+        sounds once, then leaves the list. */
+    bool released = false;
 };
 
 /** Turns held MIDI notes into voice note-ons.
@@ -37,6 +41,14 @@ public:
         at once is dropped, and false returned. Audio thread.
     */
     bool addHeldNote (int note, float velocity);
+
+    /** A note-off for note. With the arpeggiator on, every held entry of that note leaves the
+        list at once, the arpeggio staying on the note it was playing while the list shrinks.
+        With it off, the entries are only marked: each still sounds at the next advance, so a
+        note released within the chunk it arrived in (a zero-length trigger) is not lost. Audio
+        thread; does not allocate.
+    */
+    void releaseNote (int note);
 
     /** Runs one render chunk of n samples: starts the notes that are due at the chunk's start.
         Call it before the chunk's voices render. Audio thread; does not allocate.
@@ -85,4 +97,8 @@ private:
     void rewindArpeggio (int newCountdown, bool nowRunning);
 
     void playStep();
+
+    /** Removes the entries marked released, keeping noteIndex on the note it named and within
+        the list. */
+    void dropReleasedNotes();
 };

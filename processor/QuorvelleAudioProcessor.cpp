@@ -748,11 +748,11 @@ void QuorvelleAudioProcessor::handleMidiMessage (const juce::uint8* data, int nu
             if (data2 != 0)
                 scheduler.addHeldNote (data1, (float) data2 * (1.0f / 127.0f));
             else
-                releaseNote (data1);
+                scheduler.releaseNote (data1);
             break;
 
         case 0x8:
-            releaseNote (data1);
+            scheduler.releaseNote (data1);
             break;
 
         case 0xe:
@@ -773,33 +773,6 @@ void QuorvelleAudioProcessor::handleMidiMessage (const juce::uint8* data, int nu
         default:
             break;
     }
-}
-
-void QuorvelleAudioProcessor::releaseNote (int note)
-{
-    auto& held = scheduler.heldNotes;
-
-    if (held.empty())
-        return;
-
-    const auto size = (int) held.size();
-    const auto hadCurrent = scheduler.noteIndex >= 0 && scheduler.noteIndex < size;
-    const auto currentNote = hadCurrent ? held[(size_t) scheduler.noteIndex].note : 0;
-
-    held.erase (std::remove_if (held.begin(), held.end(), [note] (const HeldNote& h) { return h.note == note; }),
-                held.end());
-
-    // The arpeggio stays on the note it was playing while the list shrinks.
-    if (hadCurrent)
-    {
-        const auto found = std::find_if (held.begin(), held.end(), [currentNote] (const HeldNote& h) { return h.note == currentNote; });
-
-        if (found != held.end())
-            scheduler.noteIndex = (int) (found - held.begin());
-    }
-
-    if (scheduler.noteIndex >= (int) held.size())
-        scheduler.noteIndex = held.empty() ? 0 : (int) held.size() - 1;
 }
 
 void QuorvelleAudioProcessor::handleController (int controller, int value)

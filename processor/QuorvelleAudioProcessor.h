@@ -228,7 +228,6 @@ private:
     void renderPass (float* left, float* right, int numSamples, int firstSample, int lastMidiLimit, double ratio);
     void processMidiUntil (int limit);
     void handleMidiMessage (const juce::uint8* data, int numBytes);
-    void releaseNote (int note);
     void handleController (int controller, int value);
     void refreshEditorPresetLabel();
     void loadDefaultPreset();

@@ -269,3 +269,45 @@ TEST_F (NoteSchedulerTest, HeldNotesBeyondTheLimitAreDroppedWithoutGrowingTheLis
     EXPECT_EQ (played.size(), (size_t) NoteScheduler::maxHeldNotes);
     EXPECT_EQ (scheduler.heldNotes.capacity(), capacity);
 }
+
+TEST_F (NoteSchedulerTest, ANoteReleasedBeforeItPlayedSoundsOnceWithoutArpeggiatorAndIsGoneWithIt)
+{
+    // Each row is one chunk: notes arrive and are released (in that order) before it renders.
+    const struct
+    {
+        const char* name;
+        bool arpActiveAtRelease, arpActiveAtChunk;
+        std::vector<int> played, laterSteps;
+    } cases[] = {
+        { "arpeggiator off", false, false, { 60, 62 }, {} },
+        // Released first, and the arpeggio never takes it up.
+        { "arpeggiator on", true, true, { 62 }, { 62, 62, 62 } },
+        // A controller may switch it on after the release, within the same chunk: the released
+        // note must not hang in the arpeggio.
+        { "arpeggiator switched on after the release", false, true, { 62 }, { 62, 62, 62 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        startArpeggiator (1, 1);
+        scheduler.running = false;
+        scheduler.arpActive = c.arpActiveAtRelease;
+
+        scheduler.addHeldNote (60, 1.0f);
+        scheduler.addHeldNote (62, 1.0f);
+        scheduler.releaseNote (60);
+
+        scheduler.arpActive = c.arpActiveAtChunk;
+        std::vector<int> notes;
+
+        for (const auto& p : chunk (scheduler.stepSamples))
+            notes.push_back (p.note);
+
+        EXPECT_EQ (notes, c.played);
+        EXPECT_EQ (notesOfChunks (3, scheduler.stepSamples), c.laterSteps);
+
+        scheduler.arpActive = false;
+        chunk();
+    }
+}

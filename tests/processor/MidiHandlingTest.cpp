@@ -234,3 +234,65 @@ TEST_F (MidiHandlingTest, PolyModeGivesNotesToTheVoicesInTurn)
     EXPECT_EQ (processor.voices[0].noteOffset, -10.0f) << "mono plays every note on voice 0";
     EXPECT_EQ (processor.voices[1].noteOffset, 0.0f);
 }
+
+TEST (MidiNoteLength, WithoutArpeggiatorEveryNoteOnSoundsWhateverNoteOffFollowsIt)
+{
+    // A drum pattern's notes are often zero-length triggers: the note-off arrives in the same
+    // 64-sample chunk as the note-on, before the chunk renders. With the arpeggiator on, a note
+    // released before its chunk is not held and does not sound.
+    struct Case
+    {
+        double sampleRate;
+        int onAt, offAt;
+        bool arpeggiator, sounds;
+        bool offIsZeroVelocity = false;
+    };
+
+    const Case cases[] = {
+        { 48000.0, 0, 0, false, true },
+        { 48000.0, 5, 10, false, true },
+        { 48000.0, 15, 16, false, true },          // a chunk's last position is still its own
+        { 48000.0, 16, 17, false, true },          // note-off in the next chunk
+        { 48000.0, 300, 300, false, true, true },  // a note-on of velocity 0 as the note-off
+        { 44100.0, 100, 101, false, true },
+        { 44100.0, 511, 511, false, true },        // the block's last position
+        { 88200.0, 1000, 1000, false, true },
+        { 192000.0, 63, 63, false, true },
+        { 48000.0, 0, 0, true, false },
+        { 44100.0, 100, 101, true, false },
+        { 48000.0, 5, 30, true, true },            // held for a chunk: the arpeggio starts it
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.sampleRate) + " Hz, on at " + std::to_string (c.onAt) + ", off at "
+                      + std::to_string (c.offAt) + (c.arpeggiator ? ", arpeggiator on" : ", arpeggiator off"));
+
+        QuorvelleAudioProcessor processor;
+        setParameter (processor, arpActive, c.arpeggiator ? 1.0f : 0.0f);
+        runOneBlock (processor);
+        processor.prepareToPlay (c.sampleRate, 512);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), c.onAt);
+        midi.addEvent (c.offIsZeroVelocity ? juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0)
+                                           : juce::MidiMessage::noteOff (1, 60),
+                       c.offAt);
+
+        auto level = 0.0f;
+
+        for (int block = 0; block < 3; ++block, midi.clear())
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            processor.processBlock (buffer, midi);
+            level = std::max (level, buffer.getMagnitude (0, 0, 512));
+        }
+
+        if (c.sounds)
+            EXPECT_GT (level, 0.1f);
+        else
+            EXPECT_EQ (level, 0.0f);
+
+        EXPECT_TRUE (processor.scheduler.heldNotes.empty()) << "nothing stays held";
+    }
+}
