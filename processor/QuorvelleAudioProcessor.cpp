@@ -611,12 +611,15 @@ void QuorvelleAudioProcessor::renderPass (float* left, float* right, int numSamp
     auto need = std::max ((int) ((double) numSamples * ratio + 1.0), resamplerL.samplesReadByPull (ratio, numSamples))
                 - resamplerL.numBuffered;
     auto written = 0;
-    auto midiLimit = 0;
 
     while (need > 0)
     {
         const auto count = std::min (need, maxChunkSamples);
-        midiLimit = (int) ((double) count / ratio + (double) midiLimit);
+
+        // The chunk's end in host samples, taken from all that the pass has rendered: limits
+        // summed chunk by chunk would each lose their fraction, and notes late in a long block
+        // would drift by many samples at rates that do not divide the internal one.
+        const auto midiLimit = (int) ((double) (written + count) / ratio);
 
         applyPendingChanges();
         processMidiUntil (firstSample + midiLimit);

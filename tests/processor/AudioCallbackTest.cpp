@@ -117,13 +117,13 @@ TEST_F (AudioCallbackTest, WhenTheResamplersAlreadyHoldTheBlockNothingIsRendered
 TEST_F (AudioCallbackTest, HandsEachEventOverBeforeTheFirstChunkWhoseMidiLimitReachesIt)
 {
     // At 44100 Hz the first 512-sample block renders 34 chunks of 64 and one of 54; their MIDI
-    // limits are 14, 28, ..., 476, then 488. An event after 488 waits for the end of the block.
+    // limits are the host positions their ends reach: 14, 29, 44, ..., 470, 485, 499, then 512.
     struct Case { double sampleRate; int position; int rendered; };
 
     const Case cases[] = {
         { 44100.0, 0, 2230 },   { 44100.0, 14, 2230 },  { 44100.0, 15, 2166 },
-        { 44100.0, 476, 118 },  { 44100.0, 477, 54 },   { 44100.0, 488, 54 },
-        { 44100.0, 489, -1 },   { 44100.0, 511, -1 },
+        { 44100.0, 476, 182 },  { 44100.0, 485, 182 },  { 44100.0, 486, 118 },
+        { 44100.0, 499, 118 },  { 44100.0, 500, 54 },   { 44100.0, 511, 54 },
         { 48000.0, 496, 129 },  { 48000.0, 511, 65 },
     };
 
@@ -138,12 +138,72 @@ TEST_F (AudioCallbackTest, HandsEachEventOverBeforeTheFirstChunkWhoseMidiLimitRe
 
         EXPECT_EQ (renderedSinceArpeggioStart (fresh), c.rendered) << c.sampleRate << " Hz, event at " << c.position;
         EXPECT_TRUE (midi.isEmpty());
+    }
+}
 
-        if (c.rendered < 0)
+namespace
+{
+    /** Internal samples rendered from the start of the chunk in which a note at position of a
+        block took effect to the end of the block after it, in a fresh instrument at sampleRate
+        whose first block, of an odd length, left the resamplers a fraction to carry. The same
+        blocks render the same number of internal samples wherever their notes lie, so two
+        such counts differ by how much later one note started than the other. */
+    int renderedSinceNoteAt (double sampleRate, int blockSize, int position)
+    {
+        // A synced 8D: the arpeggio's first step is the note, and no second step comes.
+        QuorvelleAudioProcessor processor;
+        setParameter (processor, arpActive, 1.0f);
+        setParameter (processor, arpSync, 1.0f);
+        setParameter (processor, arpSpeed, 1.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> warmUp (2, 333);
+        juce::MidiBuffer midi;
+        processor.processBlock (warmUp, midi);
+
+        const auto stepSamples = processor.scheduler.stepSamples;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), position);
+
+        for (int block = 0; block < 2; ++block, midi.clear())
         {
-            EXPECT_EQ (fresh.scheduler.heldNotes.size(), 1u) << "handled after the last chunk";
-            fresh.processBlock (buffer, midi);
-            EXPECT_TRUE (fresh.scheduler.running) << "and started by the next block";
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            processor.processBlock (buffer, midi);
+        }
+
+        return processor.scheduler.running ? stepSamples - processor.scheduler.countdown : -1;
+    }
+}
+
+TEST (AudioCallbackTiming, EveryNoteStartsWithinOneChunkOfItsPositionAtEveryRate)
+{
+    // A note takes effect at the start of the chunk whose end reaches its position: up to a
+    // chunk early, never later than its position, wherever it lies in the block and whatever
+    // the rate. Each pass of a long block counts its chunks from its own first host sample,
+    // from which its rendering may start up to two internal samples off (those the resamplers
+    // still hold). Blocks of 16384 take several passes below 96 kHz.
+    const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0 };
+    const int blockSizes[] = { 4096, 16384 };
+    const int positions[] = { 2000, 3900, 4095, 12000, 16383 };
+
+    for (const auto rate : rates)
+    {
+        const auto ratio = internalSampleRate / rate;
+
+        for (const auto blockSize : blockSizes)
+        {
+            const auto reference = renderedSinceNoteAt (rate, blockSize, 0);
+            ASSERT_GT (reference, 0) << rate << " Hz, blocks of " << blockSize;
+
+            for (const auto position : positions)
+            {
+                if (position >= blockSize)
+                    continue;
+
+                const auto lateness = (reference - renderedSinceNoteAt (rate, blockSize, position)) / ratio - position;
+                const auto where = std::to_string (rate) + " Hz, blocks of " + std::to_string (blockSize) + ", note at " + std::to_string (position);
+                EXPECT_LT (lateness, 1.0) << where;
+                EXPECT_GE (lateness, -(64.0 + 2.0) / ratio) << where;
+            }
         }
     }
 }
