@@ -651,8 +651,13 @@ void QuorvelleAudioProcessor::followHostTempo()
 
     const auto tempo = (float) position->getBpm().orFallback (120.0);
 
-    // A NaN on either side counts as a change. Tempos below 1 BPM are computed as 1 BPM by the
-    // note values themselves.
+    // A tempo that is no positive number is no tempo: the lengths stay as they were, as when
+    // the host reports no position. (An infinite one made every synced step and delay zero
+    // samples long, a buzz.) Tempos between 0 and 1 BPM are computed as 1 BPM by the note
+    // values themselves.
+    if (! (std::isfinite (tempo) && tempo > 0.0f))
+        return;
+
     if (! (tempo == scheduler.bpm))
     {
         scheduler.bpm = tempo;

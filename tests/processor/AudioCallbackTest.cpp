@@ -348,7 +348,7 @@ TEST_F (AudioCallbackTest, FollowsTheHostTempoIntoTheArpeggiatorAndEveryDelay)
 
     // The synced dotted quarter at 192 kHz; lengths use the tempo truncated to whole BPM, and a
     // tempo below 1 BPM as 1 BPM.
-    const Case cases[] = { { 240.0, 72000 }, { 120.4, 144000 }, { 60.0, 288000 }, { 0.5, 17280000 }, { 0.0, 17280000 } };
+    const Case cases[] = { { 240.0, 72000 }, { 120.4, 144000 }, { 60.0, 288000 }, { 0.5, 17280000 } };
 
     for (const auto& c : cases)
     {
@@ -372,6 +372,71 @@ TEST_F (AudioCallbackTest, FollowsTheHostTempoIntoTheArpeggiatorAndEveryDelay)
     EXPECT_EQ (processor.voices[0].delay.getDelaySamples (false), 10 * 192000);
 
     processor.setPlayHead (nullptr);
+}
+
+TEST_F (AudioCallbackTest, ATempoThatIsNoPositiveNumberCountsAsNoTempo)
+{
+    // A synced arpeggio and synced delays, audible, at 140 BPM; then the host reports a tempo
+    // that no music has. The instrument must sound exactly as when the host reports no
+    // position: the tempos stay as they were. An infinite tempo used to make every synced step
+    // and delay zero samples long, a buzz far above full scale.
+    const std::pair<int, float> settings[] = { { arpActive, 1.0f }, { arpSync, 1.0f }, { arpSpeed, 0.2f },
+                                               { delaySync, 1.0f }, { delayMix, 0.5f }, { delayFb, 0.5f } };
+
+    const double tempos[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 0.0, -0.0, -120.0, 1.0e300, 1.0e-300 };
+
+    for (const auto tempo : tempos)
+    {
+        SCOPED_TRACE (std::to_string (tempo) + " BPM");
+        QuorvelleAudioProcessor tested, reference;
+        TestPlayHead testedHead, referenceHead;
+        tested.setPlayHead (&testedHead);
+        reference.setPlayHead (&referenceHead);
+
+        for (auto* p : { &tested, &reference })
+        {
+            for (const auto& [index, value] : settings)
+                ::setParameter (*p, index, value);
+
+            p->prepareToPlay (44100.0, 512);
+        }
+
+        auto largestDifference = 0.0f, referencePeak = 0.0f;
+        testedHead.bpm = referenceHead.bpm = 140.0;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            // The first block sets 140 BPM on both; from the second on they differ.
+            if (block == 1)
+            {
+                testedHead.bpm = tempo;
+                referenceHead.hasPosition = false;
+            }
+
+            juce::AudioBuffer<float> testedOut (2, 512), referenceOut (2, 512);
+            auto testedMidi = block == 1 ? midiAt (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 100) : juce::MidiBuffer();
+            auto referenceMidi = testedMidi;
+            tested.processBlock (testedOut, testedMidi);
+            reference.processBlock (referenceOut, referenceMidi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 512; ++i)
+                    largestDifference = std::max (largestDifference, std::abs (testedOut.getSample (channel, i) - referenceOut.getSample (channel, i)));
+
+            referencePeak = std::max (referencePeak, peak (referenceOut));
+        }
+
+        EXPECT_EQ (largestDifference, 0.0f);
+        EXPECT_GT (referencePeak, 0.1f) << "the arpeggio and its echoes sound";
+        EXPECT_EQ (tested.scheduler.bpm, 140.0f);
+
+        for (const auto& voice : tested.voices)
+            EXPECT_EQ (voice.delay.bpm, 140.0f);
+
+        tested.setPlayHead (nullptr);
+        reference.setPlayHead (nullptr);
+    }
 }
 
 TEST (AudioCallbackResampling, EveryHostRateAndBlockSizeGetsEverySampleOfTheRenderedStream)
