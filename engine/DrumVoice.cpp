@@ -87,6 +87,10 @@ void DrumVoice::setParameter (int index, double value)
     if (index < 0 || index >= numParameters)
         return;
 
+    // A held runaway may end with any change of setting; the guard looks afresh.
+    if (! ((float) value == rawParams[index]))
+        toneGuard.endHold();
+
     rawParams[index] = (float) value;
 
     const double x = value;
@@ -237,6 +241,9 @@ void DrumVoice::noteOn (int note, float newVelocity)
 
     velocity = newVelocity;
     noteOffset = (float) note - 60.0f;
+
+    // Another note may not run away where the last one did.
+    toneGuard.endHold();
     activityLevel.store (1.0f, std::memory_order_relaxed);
 }
 

@@ -2,8 +2,7 @@
 
 void ResonanceGuard::prepare (int sampleRate) noexcept
 {
-    constexpr double peakFallSeconds = 0.05, holdSeconds = 5.0;
+    constexpr double peakFallSeconds = 0.05;
     release = (float) std::exp (-1.0 / (peakFallSeconds * sampleRate));
-    holdSamples = (int) (holdSeconds * sampleRate);
     reset();
 }

@@ -534,14 +534,15 @@ struct VoicePasses<n>::Passes
             for (int i = 0; i < length; ++i)
             {
                 const Float b0 = b0s[i];
+                const Float level = levels[i];
                 const Float y = first.processSample (sources[i], { b0, Float (2.0f) * b0, b0, a1s[i], a2s[i] },
                                                      [&] (const Float& x, const Float& unlimited)
-                                                     { return limiter.limit (x, unlimited); });
+                                                     { return limiter.limit (x, unlimited, level); });
 
                 const Float p = poles[i];
                 const Float toned = second.processSample (y, { Float (1.0f) - p, zero, zero, -p, zero },
                                                           BiquadSection<Float>::unlimited);
-                out[i] = last.processSample (toned * levels[i]);
+                out[i] = last.processSample (toned * level);
             }
 
             tone = first;

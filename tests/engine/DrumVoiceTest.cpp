@@ -735,3 +735,37 @@ TEST (DrumVoice, SwitchesBetweenZeroAndOneFollowTheEngineSideOfTheirThreshold)
     EXPECT_TRUE (voice->shEnabled);
     EXPECT_TRUE (voice->delay.sync);
 }
+
+TEST (DrumVoice, AHeldRunawayEndsAtANewNoteOrAChangedSetting)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DrumVoice&)> event;
+        bool ends;
+    };
+
+    const Case cases[] = {
+        { "a new note", [] (DrumVoice& v) { v.noteOn (60, 1.0f); }, true },
+        { "a changed setting", [] (DrumVoice& v) { v.setParameter (DelayMix, 0.25); }, true },
+        { "a setting sent again unchanged", [] (DrumVoice& v) { v.setParameter (DelayMix, 0.5); }, false },
+        { "pitch bend", [] (DrumVoice& v) { v.pitchBend = 0.5f; }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto voice = makeVoice ({ { DelayMix, 0.5 } });
+        voice->noteOn (48, 1.0f);
+
+        // Memory far beyond anything the input gives, as a runaway leaves it.
+        voice->toneFilter1.y1 = 1.0e6f;
+        voice->toneFilter1.y2 = -1.0e6f;
+        float left[chunk], right[chunk];
+        voice->render (left, right, chunk);
+        ASSERT_TRUE (voice->toneGuard.isHolding());
+
+        c.event (*voice);
+        EXPECT_EQ (voice->toneGuard.isHolding(), ! c.ends);
+    }
+}

@@ -2,70 +2,110 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace
 {
     constexpr int rate = 192000;
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-    /** A guard prepared for rate that has followed an input of magnitude 1 for a while. */
-    ResonanceGuard guardAfterUnitInput()
+    /** A guard prepared for rate that has followed an input of magnitude peak for a while. */
+    ResonanceGuard guardAfterInput (float peak)
     {
         ResonanceGuard guard;
         guard.prepare (rate);
 
         for (int i = 0; i < 100; ++i)
-            guard.limit (i % 2 == 0 ? 1.0f : -1.0f, 0.5f);
+            guard.limit (i % 2 == 0 ? peak : -peak, 0.5f, 1.0f);
 
         return guard;
     }
+
+    ResonanceGuard guardAfterUnitInput() { return guardAfterInput (1.0f); }
 }
 
-TEST (ResonanceGuard, OutputsBelowARunawayPassBitForBit)
+TEST (ResonanceGuard, TellsARunawayByHowLoudTheOutputIsPlayed)
+{
+    struct Case
+    {
+        float input, output, level;
+        bool runaway;
+    };
+
+    // A swept filter's jump may reach tens of times its input in a quiet tail; at full level,
+    // 8.5 times is a runaway, and at any level 100 times. A hot input counts at full scale.
+    const Case cases[] = {
+        { 1.0f, 0.3f, 1.0f, false },   { 1.0f, -2.11f, 1.0f, false },       { 1.0f, 8.4f, 1.0f, false },
+        { 1.0f, -8.6f, 1.0f, true },   { 1.0f, 17.0f, 0.5f, false },        { 1.0f, 17.2f, 0.5f, true },
+        { 1.0f, 66.0f, 0.1f, false },  { 1.0f, 99.0f, 0.0f, false },        { 1.0f, -101.0f, 0.0f, true },
+        { 0.5f, 4.2f, 1.0f, false },   { 0.5f, 4.3f, 1.0f, true },          { 2.0f, 8.4f, 1.0f, false },
+        { 2.0f, 8.6f, 1.0f, true },    { 2.0f, 199.0f, 0.0f, false },       { 1.0f, notANumber, 1.0f, true },
+        { 1.0f, notANumber, 0.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.output << " at level " << c.level << " after an input of " << c.input);
+        auto guard = guardAfterInput (c.input);
+        const float limited = guard.limit (c.input, c.output, c.level);
+        const float held = ResonanceGuard::heldGain * std::min (c.input, 1.0f);
+
+        if (c.runaway)
+        {
+            EXPECT_EQ (limited, c.output < 0.0f ? -held : held);
+            EXPECT_TRUE (guard.isHolding());
+        }
+        else
+        {
+            EXPECT_EQ (limited, c.output);
+            EXPECT_FALSE (guard.isHolding());
+        }
+    }
+}
+
+TEST (ResonanceGuard, ARunawayIsHeldUntilTheHoldIsEnded)
 {
     auto guard = guardAfterUnitInput();
+    ASSERT_EQ (guard.limit (1.0f, 400.0f, 1.0f), ResonanceGuard::heldGain);
 
-    for (const float y : { 0.0f, 0.3f, -2.11f, 11.7f, -66.1f, 100.0f })
-        EXPECT_EQ (guard.limit (1.0f, y), y);
+    // Held, however long: what fits the held bound passes, a swing beyond it is limited.
+    for (int i = 0; i < 10 * rate; ++i)
+    {
+        ASSERT_EQ (guard.limit (1.0f, 3.0f, 1.0f), 3.0f);
+        ASSERT_EQ (guard.limit (-1.0f, -6.0f, 1.0f), -ResonanceGuard::heldGain);
+    }
+
+    guard.endHold();
+    EXPECT_EQ (guard.limit (1.0f, 6.0f, 1.0f), 6.0f) << "plays freely once the hold is ended";
+
+    // A runaway that goes on is caught again.
+    EXPECT_EQ (guard.limit (1.0f, 9.0f, 1.0f), ResonanceGuard::heldGain);
+    EXPECT_TRUE (guard.isHolding());
 }
 
-TEST (ResonanceGuard, ARunawayIsHeldToTheTighterBoundUntilTheFilterKeepsWithinItForFiveSeconds)
-{
-    auto guard = guardAfterUnitInput();
-
-    EXPECT_EQ (guard.limit (1.0f, 400.0f), ResonanceGuard::heldGain);
-    EXPECT_EQ (guard.limit (-1.0f, -50.0f), -ResonanceGuard::heldGain) << "held below the runaway bound too";
-
-    // Five seconds within the held bound let it go; an output between the two bounds passes
-    // again afterwards.
-    for (int i = 0; i < 5 * rate; ++i)
-        guard.limit (1.0f, 1.0f);
-
-    EXPECT_EQ (guard.limit (1.0f, 50.0f), 50.0f);
-}
-
-TEST (ResonanceGuard, TheBoundFollowsTheInputsRecentPeak)
+TEST (ResonanceGuard, TheBoundsFollowTheInputsRecentPeak)
 {
     auto guard = guardAfterUnitInput();
 
     // After 50 ms of silence the followed peak has fallen to about 1/e.
     for (int i = 0; i < rate / 20; ++i)
-        guard.limit (0.0f, 0.0f);
+        guard.limit (0.0f, 0.0f, 1.0f);
 
     const float fallen = 1.0f / std::exp (1.0f);
-    EXPECT_EQ (guard.limit (0.0f, ResonanceGuard::runawayGain * fallen * 0.99f), ResonanceGuard::runawayGain * fallen * 0.99f);
-    EXPECT_NEAR (guard.limit (0.0f, ResonanceGuard::runawayGain * fallen * 1.01f), ResonanceGuard::heldGain * fallen, 1.0e-3f);
+    const float justBelow = ResonanceGuard::loudGain * fallen * 0.99f;
+    EXPECT_EQ (guard.limit (0.0f, justBelow, 1.0f), justBelow);
+    EXPECT_NEAR (guard.limit (0.0f, ResonanceGuard::loudGain * fallen * 1.01f, 1.0f), ResonanceGuard::heldGain * fallen, 1.0e-3f);
 }
 
-TEST (ResonanceGuard, ANaNOutputIsReplacedAndResetForgetsTheRunaway)
+TEST (ResonanceGuard, ResetForgetsTheRunaway)
 {
     auto guard = guardAfterUnitInput();
-
-    EXPECT_EQ (guard.limit (1.0f, std::numeric_limits<float>::quiet_NaN()), ResonanceGuard::heldGain);
-
-    EXPECT_EQ (guard.limit (1.0f, 10.0f), ResonanceGuard::heldGain) << "held after the NaN";
+    ASSERT_EQ (guard.limit (1.0f, notANumber, 1.0f), ResonanceGuard::heldGain);
+    ASSERT_EQ (guard.limit (1.0f, 6.0f, 1.0f), ResonanceGuard::heldGain) << "held after the NaN";
 
     guard.reset();
-    EXPECT_EQ (guard.limit (1.0f, 10.0f), 10.0f) << "a reset forgets the runaway";
+    EXPECT_EQ (guard.limit (1.0f, 0.5f, 1.0f), 0.5f);
+    EXPECT_FALSE (guard.isHolding());
 }

@@ -82,7 +82,7 @@ namespace
         add ("toneFilter1.cutoffHz", voice.toneFilter1.cutoffHz);
         add ("toneFilter2.cutoffHz", voice.toneFilter2.cutoffHz);
         add ("toneGuard.inputPeak", voice.toneGuard.getInputPeak());
-        add ("toneGuard.holdCountdown", (double) voice.toneGuard.getHoldCountdown());
+        add ("toneGuard.holding", voice.toneGuard.isHolding() ? 1.0 : 0.0);
         addEnvelope ("sweepEnv", voice.sweepEnv);
         addEnvelope ("ampEnv", voice.ampEnv);
         addEnvelope ("clickEnv", voice.clickEnv);
@@ -298,7 +298,7 @@ TEST (VoiceQuad, EachLaneRendersAndEndsExactlyAsItsVoiceAlone)
             if (poisoned >= 0 && ! sawRecovery)
                 sawRecovery = std::all_of (outputs[1][poisoned][0], outputs[1][poisoned][0] + count, [] (float x) { return x == 0.0f; });
 
-            sawRunawayHeld = sawRunawayHeld || (runawayVoice >= 0 && together[(size_t) runawayVoice]->toneGuard.getHoldCountdown() > 0);
+            sawRunawayHeld = sawRunawayHeld || (runawayVoice >= 0 && together[(size_t) runawayVoice]->toneGuard.isHolding());
             rendered += count;
         }
 

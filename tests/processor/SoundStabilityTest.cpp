@@ -23,7 +23,7 @@ namespace
     {
         bool finite = true;
         float peak = 0.0f;
-        double sum = 0.0;
+        double sum = 0.0, energy = 0.0;
         int samples = 0;
 
         void add (const juce::AudioBuffer<float>& buffer)
@@ -36,12 +36,14 @@ namespace
                     finite = finite && std::isfinite (sample);
                     peak = std::max (peak, std::abs (sample));
                     sum += sample;
+                    energy += (double) sample * sample;
                     ++samples;
                 }
             }
         }
 
         double mean() const { return samples > 0 ? sum / samples : 0.0; }
+        double rms() const { return samples > 0 ? std::sqrt (energy / samples) : 0.0; }
     };
 
     /** A processor at 48 kHz with its parameters set from the test's thread, as a host does. */
@@ -165,10 +167,22 @@ TEST (SoundStability, EchoesOfALowHiPassAtFullFeedbackStayBounded)
     }
 }
 
-TEST (SoundStability, AToneFilterSweptByTheLfoAtAudioRateStaysBounded)
+TEST (SoundStability, ARunawayToneFilterIsCaughtBeforeItIsLoud)
 {
-    // The LFO redesigns the tone filters on every sample; at hundreds of hertz it used to pump
-    // their memory up until the output overflowed.
+    // The LFO redesigns the tone filters on every sample; at hundreds of hertz it pumps their
+    // memory up by a few times per millisecond, far beyond anything the input gives. Each note
+    // of such a setting is caught in its first milliseconds: the onset stays within 6 dB of the
+    // level the runaway is then held at, and nothing goes past +12 dBFS.
+    const Settings runaway = { { arpActive, 0.0f }, { tune, 0.25f }, { decay, 0.75f }, { width, 0.0f }, { lfoSpeed, 1.0f },
+                               { sampleAndHold, 0.0f }, { matrixLfoFilter, 1.0f }, { lfo10x, 1.0f } };
+    const auto with = [&runaway] (Settings more)
+    {
+        auto settings = runaway;
+        settings.insert (settings.end(), more.begin(), more.end());
+        return settings;
+    };
+    const auto modeLetter = [] (int number) { return (float) ((number + 0.5) / 5.999); };
+
     struct Case
     {
         const char* name;
@@ -176,29 +190,104 @@ TEST (SoundStability, AToneFilterSweptByTheLfoAtAudioRateStaysBounded)
     };
 
     const Case cases[] = {
-        { "the arpeggio with a 500 Hz LFO on the filter",
-          { { tune, 0.25f }, { decay, 0.75f }, { width, 0.0f }, { lfoSpeed, 1.0f }, { sampleAndHold, 0.0f },
-            { matrixLfoFilter, 1.0f }, { lfo10x, 1.0f } } },
-        { "a 500 Hz LFO on the filter and the pitch",
-          { { lfoSpeed, 1.0f }, { lfo10x, 1.0f }, { matrixLfoFilter, 1.0f }, { lfoDepth, 1.0f }, { tune, 0.2f } } },
-        { "a fast LFO alone", { { lfoSpeed, 0.9f } } },
+        { "a 500 Hz triangle LFO on the filter", runaway },
+        { "mode A, low", with ({ { tune, 0.0f } }) },
+        { "mode B", with ({ { mode, modeLetter (1) } }) },
+        { "mode C", with ({ { mode, modeLetter (2) } }) },
+        { "mode C, low", with ({ { mode, modeLetter (2) }, { tune, 0.0f } }) },
+        { "mode D, low", with ({ { mode, modeLetter (3) }, { tune, 0.0f } }) },
+        { "mode D", with ({ { mode, modeLetter (3) } }) },
+        { "mode E", with ({ { mode, modeLetter (4) } }) },
+        { "mode F", with ({ { mode, modeLetter (5) } }) },
+        { "mode F, low", with ({ { mode, modeLetter (5) }, { tune, 0.0f } }) },
     };
+
+    const float plusTwelveDb = std::pow (10.0f, 12.0f / 20.0f);
+    constexpr int onsetSamples = (int) (hostRate / 50); // 20 ms
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         Player player (c.settings);
 
-        juce::MidiBuffer held;
-        held.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
-        const auto onset = player.play (blocksPerSecond, held);
-        const auto later = player.play (2 * blocksPerSecond);
+        // Two notes: each starts unheld, as a new note may not run away where the last one did.
+        for (int note = 0; note < 2; ++note)
+        {
+            SCOPED_TRACE ("note " + std::to_string (note));
+            auto buffer = player.renderBlock (::note (48, 127));
+            float onset = 0.0f, held = 0.0f;
+            bool finite = true;
+            int position = 0;
 
-        // Caught at its onset, a runaway is held within a few times what the input could give.
-        ASSERT_TRUE (onset.finite && later.finite);
-        EXPECT_LT (onset.peak, 32.0f);
-        EXPECT_LT (later.peak, 2.5f);
+            for (int block = 0; block < blocksPerSecond; ++block)
+            {
+                if (block > 0)
+                    buffer = player.renderBlock();
+
+                for (int i = 0; i < blockSize; ++i, ++position)
+                {
+                    for (int channel = 0; channel < 2; ++channel)
+                    {
+                        const auto sample = std::abs (buffer.getSample (channel, i));
+                        finite = finite && std::isfinite (sample);
+                        auto& peak = position < onsetSamples ? onset : held;
+                        peak = std::max (peak, sample);
+                    }
+                }
+
+                if (block == blocksPerSecond / 10)
+                    EXPECT_TRUE (player.processor.voices[0].toneGuard.isHolding()) << "the setting runs away";
+            }
+
+            ASSERT_TRUE (finite);
+            EXPECT_LE (onset, 2.0f * held);
+            EXPECT_LE (std::max (onset, held), plusTwelveDb);
+        }
     }
+}
+
+TEST (SoundStability, AHeldRunawayEndsWithTheSettingThatRanAway)
+{
+    // Automation from a setting that runs away to one that does not: from then on the voice
+    // sounds as that setting does on its own, although its filter swings beyond the bound a
+    // runaway is held at.
+    const Settings common = { { arpActive, 0.0f }, { delayMix, 0.0f }, { retriggerLfo, 1.0f }, { mode, (float) (1.5 / 5.999) },
+                              { decay, 0.75f }, { width, 0.0f }, { lfoSpeed, 1.0f }, { sampleAndHold, 0.0f },
+                              { matrixLfoFilter, 1.0f }, { lfo10x, 1.0f } };
+    const Settings runaway = { { tune, 0.25f }, { lfoWaveform, 1.0f } };
+    const Settings ordinary = { { tune, 0.5f }, { lfoWaveform, 0.0f } };
+
+    Player afterRunaway (common), alone (common);
+
+    for (const auto& [index, value] : runaway)
+        afterRunaway.set (index, value);
+
+    for (const auto& [index, value] : ordinary)
+        alone.set (index, value);
+
+    afterRunaway.play (blocksPerSecond / 2, note (48, 127));
+    ASSERT_TRUE (afterRunaway.processor.voices[0].toneGuard.isHolding());
+
+    for (const auto& [index, value] : ordinary)
+        afterRunaway.set (index, value);
+
+    alone.play (blocksPerSecond / 2);
+
+    // Eight notes of the setting, each heard to its end.
+    Measurement heard, expected;
+
+    for (int block = 0; block < 8 * blocksPerSecond; ++block)
+    {
+        const auto midi = block % blocksPerSecond == 0 ? note (48, 127) : juce::MidiBuffer();
+        heard.add (afterRunaway.renderBlock (midi));
+        expected.add (alone.renderBlock (midi));
+
+        ASSERT_FALSE (alone.processor.voices[0].toneGuard.isHolding()) << "the setting does not run away";
+        ASSERT_FALSE (afterRunaway.processor.voices[0].toneGuard.isHolding()) << "block " << block;
+    }
+
+    EXPECT_NEAR (heard.peak, expected.peak, 0.06f * expected.peak);
+    EXPECT_NEAR (heard.rms(), expected.rms(), 0.06 * expected.rms());
 }
 
 TEST (SoundStability, NoValueFromAHostOrAStatePoisonsAVoice)
