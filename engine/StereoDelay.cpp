@@ -20,6 +20,12 @@ StereoDelay::StereoDelay()
         filter->cutoffHz = 10000.0f;
     }
 
+    for (auto* filter : { &dcBlockL, &dcBlockR })
+    {
+        filter->type = BiquadFilter::onePoleHighPass;
+        filter->cutoffHz = loopDcCutoffHz;
+    }
+
     prepare (48000);
 }
 
@@ -49,6 +55,8 @@ void StereoDelay::prepare (int rate)
 
     lowPassL.setSampleRate ((float) rate);
     lowPassR.setSampleRate ((float) rate);
+    dcBlockL.setSampleRate ((float) rate);
+    dcBlockR.setSampleRate ((float) rate);
 }
 
 void StereoDelay::clear() noexcept
@@ -79,6 +87,8 @@ void StereoDelay::clear() noexcept
 
     lowPassL.reset();
     lowPassR.reset();
+    dcBlockL.reset();
+    dcBlockR.reset();
 }
 
 void StereoDelay::process (const float* in, float* outL, float* outR, int n) noexcept
