@@ -159,3 +159,8 @@ juce::String StereoDelay::timeText (float time, bool synced)
 
     return freeDelayTimeText (time);
 }
+
+template void StereoDelay::Group<1>::run<true> (const float*, float*, float*, int) noexcept;
+#if QUORVELLE_HAS_FOUR_LANES
+template void StereoDelay::Group<4>::run<true> (const Lanes<4>::Float*, Lanes<4>::Float*, Lanes<4>::Float*, int) noexcept;
+#endif

@@ -70,6 +70,7 @@ public:
         PerLane<float*, n> linesR;
         PerLane<int, n> size, writeL, writeR, delayL, delayR;
         PerLane<bool, n> fullL, fullR;
+        bool anyFull = false;
 
         explicit Group (const PerLane<StereoDelay*, n>& delays) noexcept;
 
@@ -168,8 +169,10 @@ private:
 
     // Used only while a loop's gain is 1, and cleared whenever it is not, so that a loop that
     // turns full starts blocking from silence. The first-order high-pass inverts; the loop
-    // subtracts its output.
+    // subtracts its output. dcBlocksInUse: either loop was full in the last render, so their
+    // memories may hold something.
     BiquadFilter dcBlockL, dcBlockR;
+    bool dcBlocksInUse = false;
 
     int sampleRate = 48000;
     std::unique_ptr<float[]> bufferL, bufferR;
@@ -185,8 +188,6 @@ StereoDelay::Group<n>::Group (const PerLane<StereoDelay*, n>& delays) noexcept
 {
     lowPassL = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::lowPassL);
     lowPassR = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::lowPassR);
-    dcBlockL = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::dcBlockL);
-    dcBlockR = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::dcBlockR);
     gainL = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->feedbackGainL; });
     gainR = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->feedbackGainR; });
     mix = Lanes<n>::template gather<float> ([&] (int v) { return delays[v]->mix; });
@@ -203,18 +204,20 @@ StereoDelay::Group<n>::Group (const PerLane<StereoDelay*, n>& delays) noexcept
         delayR[v] = delay.delayR;
         fullL[v] = delay.feedbackGainL >= 1.0f;
         fullR[v] = delay.feedbackGainR >= 1.0f;
+        anyFull = anyFull || fullL[v] || fullR[v];
+    }
+
+    // Below full feedback nothing of the blockers is needed, and the render pays nothing for them.
+    if (anyFull)
+    {
+        dcBlockL = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::dcBlockL);
+        dcBlockR = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::dcBlockR);
     }
 }
 
 template <int n>
 void StereoDelay::Group<n>::process (const Float* in, Float* outL, Float* outR, int count) noexcept
 {
-    // The plain body wherever no loop is full, so that nothing below full feedback pays for it.
-    bool anyFull = false;
-
-    for (int v = 0; v < n; ++v)
-        anyFull = anyFull || fullL[v] || fullR[v];
-
     if (anyFull)
         run<true> (in, outL, outR, count);
     else
@@ -228,7 +231,7 @@ void StereoDelay::Group<n>::run (const Float* in, Float* outL, Float* outR, int 
     // Working copies of the low-passes: the lines are floats too, so writing them would otherwise
     // force the filters' memories through memory on every sample.
     auto filterL = lowPassL, filterR = lowPassR;
-    auto blockL = dcBlockL, blockR = dcBlockR;
+    auto blockL = dcBlockL, blockR = dcBlockR; // used only with a full loop
     const Mask loopFullL = gainL >= Float (1.0f), loopFullR = gainR >= Float (1.0f);
 
     for (int done = 0; done < count;)
@@ -291,8 +294,12 @@ void StereoDelay::Group<n>::run (const Float* in, Float* outL, Float* outR, int 
 
     lowPassL = filterL;
     lowPassR = filterR;
-    dcBlockL = blockL;
-    dcBlockR = blockR;
+
+    if constexpr (anyFullLoop)
+    {
+        dcBlockL = blockL;
+        dcBlockR = blockR;
+    }
 }
 
 template <int n>
@@ -328,15 +335,34 @@ void StereoDelay::Group<n>::storeTo (const PerLane<StereoDelay*, n>& delays) con
 
     lowPassL.template storeMemoryTo<n> (delays, &StereoDelay::lowPassL);
     lowPassR.template storeMemoryTo<n> (delays, &StereoDelay::lowPassR);
-    dcBlockL.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockL);
-    dcBlockR.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockR);
+
+    if (anyFull)
+    {
+        dcBlockL.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockL);
+        dcBlockR.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockR);
+    }
 
     for (int v = 0; v < n; ++v)
     {
-        if (! fullL[v])
-            delays[v]->dcBlockL.reset();
+        auto& delay = *delays[v];
 
-        if (! fullR[v])
-            delays[v]->dcBlockR.reset();
+        // What a blocker of a loop that is not full holds now was never heard: clear it.
+        if (anyFull || delay.dcBlocksInUse)
+        {
+            if (! fullL[v])
+                delay.dcBlockL.reset();
+
+            if (! fullR[v])
+                delay.dcBlockR.reset();
+        }
+
+        delay.dcBlocksInUse = fullL[v] || fullR[v];
     }
 }
+
+// The body with a full loop runs only at full feedback. Made once, in StereoDelay.cpp, it leaves
+// the voices' passes to be inlined as they were without it.
+extern template void StereoDelay::Group<1>::run<true> (const float*, float*, float*, int) noexcept;
+#if QUORVELLE_HAS_FOUR_LANES
+extern template void StereoDelay::Group<4>::run<true> (const Lanes<4>::Float*, Lanes<4>::Float*, Lanes<4>::Float*, int) noexcept;
+#endif
