@@ -346,7 +346,8 @@ void StereoDelay::Group<n>::storeTo (const PerLane<StereoDelay*, n>& delays) con
     {
         auto& delay = *delays[v];
 
-        // What a blocker of a loop that is not full holds now was never heard: clear it.
+        // A loop that is not full holds its blocker at silence, so that it starts blocking afresh
+        // whenever it turns full again.
         if (anyFull || delay.dcBlocksInUse)
         {
             if (! fullL[v])
