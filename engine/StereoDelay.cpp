@@ -20,6 +20,12 @@ StereoDelay::StereoDelay()
         filter->cutoffHz = 10000.0f;
     }
 
+    for (auto* filter : { &dcBlockL, &dcBlockR })
+    {
+        filter->type = BiquadFilter::onePoleHighPass;
+        filter->cutoffHz = loopDcCutoffHz;
+    }
+
     prepare (48000);
 }
 
@@ -49,6 +55,8 @@ void StereoDelay::prepare (int rate)
 
     lowPassL.setSampleRate ((float) rate);
     lowPassR.setSampleRate ((float) rate);
+    dcBlockL.setSampleRate ((float) rate);
+    dcBlockR.setSampleRate ((float) rate);
 }
 
 void StereoDelay::clear() noexcept
@@ -79,6 +87,8 @@ void StereoDelay::clear() noexcept
 
     lowPassL.reset();
     lowPassR.reset();
+    dcBlockL.reset();
+    dcBlockR.reset();
 }
 
 void StereoDelay::process (const float* in, float* outL, float* outR, int n) noexcept
@@ -149,3 +159,8 @@ juce::String StereoDelay::timeText (float time, bool synced)
 
     return freeDelayTimeText (time);
 }
+
+template void StereoDelay::Group<1>::run<true> (const float*, float*, float*, int) noexcept;
+#if QUORVELLE_HAS_FOUR_LANES
+template void StereoDelay::Group<4>::run<true> (const Lanes<4>::Float*, Lanes<4>::Float*, Lanes<4>::Float*, int) noexcept;
+#endif

@@ -16,6 +16,11 @@
     about 410 ms) or, when sync is on, as note values at the tempo in bpm. Right-side losses are
     scaled by the ratio of the two delays, so both lines fade by the same dB per second.
 
+    At full feedback (a loop gain of 1) the echoes ring on for ever, and whatever a loop holds at
+    0 Hz, or at the low frequencies its low-pass hardly touches, would pile up with every new
+    note. So only a loop at full gain blocks DC on its way back and eases what it writes towards
+    a ceiling above a knee; every other loop decays on its own and runs as it always has.
+
     The two lines of ten seconds each are allocated only by prepare(); process() allocates
     nothing. After prepare() the write positions stay inside the lines and both delays lie
     between 1 and ten seconds of samples, so every read is inside a line too.
@@ -57,12 +62,15 @@ public:
     struct Group
     {
         using Float = typename Lanes<n>::Float;
+        using Mask = decltype (Float() < Float());
 
-        BiquadSection<Float> lowPassL, lowPassR;
+        BiquadSection<Float> lowPassL, lowPassR, dcBlockL, dcBlockR;
         Float gainL, gainR, mix;
         PerLane<float*, n> linesL;
         PerLane<float*, n> linesR;
         PerLane<int, n> size, writeL, writeR, delayL, delayR;
+        PerLane<bool, n> fullL, fullR;
+        bool anyFull = false;
 
         explicit Group (const PerLane<StereoDelay*, n>& delays) noexcept;
 
@@ -70,9 +78,29 @@ public:
             outL or outR. */
         void process (const Float* in, Float* outL, Float* outR, int count) noexcept;
 
-        /** Stores each lane's write positions and low-pass memories back to its delay. */
+        /** Stores each lane's write positions and filter memories back to its delay. */
         void storeTo (const PerLane<StereoDelay*, n>& delays) const noexcept;
+
+    private:
+        template <bool anyFullLoop>
+        void run (const Float* in, Float* outL, Float* outR, int count) noexcept;
+
+        /** What a loop writes to its line: its input and its echo low-passed together, and where
+            the loop is full, the echo without its DC and the result eased below the ceiling. */
+        static Float closeLoop (BiquadSection<Float>& lowPass, BiquadSection<Float>& dcBlock, const Mask& full,
+                                const Float& gain, const Float& x, const Float& wet) noexcept;
     };
+
+    /** What a loop at full feedback writes passes unchanged up to this level; above it, it is
+        eased towards loopCeiling, which it never reaches. Below the knee a note rings on as it
+        was played; above it the loop saturates instead of piling up. */
+    static constexpr float loopKnee = 1.0f;
+    static constexpr float loopCeiling = 2.0f;
+
+    /** The corner of the first-order high-pass that keeps DC out of a loop at full feedback: low
+        enough that a kick's fundamental hardly notices it, high enough that DC dies within
+        seconds. */
+    static constexpr float loopDcCutoffHz = 3.0f;
 
     /** The largest time value, which gives the longest delay. */
     static constexpr float maxTimeValue = 0.8f;
@@ -139,6 +167,13 @@ private:
     double timeToSamples (float time) const noexcept;
     void updateFeedbackGains() noexcept;
 
+    // Used only while a loop's gain is 1, and cleared whenever it is not, so that a loop that
+    // turns full starts blocking from silence. The first-order high-pass inverts; the loop
+    // subtracts its output. dcBlocksInUse: either loop was full in the last render, so their
+    // memories may hold something.
+    BiquadFilter dcBlockL, dcBlockR;
+    bool dcBlocksInUse = false;
+
     int sampleRate = 48000;
     std::unique_ptr<float[]> bufferL, bufferR;
     int length = 1;             // floats in each line: ten seconds and ten samples
@@ -167,15 +202,37 @@ StereoDelay::Group<n>::Group (const PerLane<StereoDelay*, n>& delays) noexcept
         writeR[v] = delay.writeR;
         delayL[v] = delay.delayL;
         delayR[v] = delay.delayR;
+        fullL[v] = delay.feedbackGainL >= 1.0f;
+        fullR[v] = delay.feedbackGainR >= 1.0f;
+        anyFull = anyFull || fullL[v] || fullR[v];
+    }
+
+    // Below full feedback nothing of the blockers is needed, and the render pays nothing for them.
+    if (anyFull)
+    {
+        dcBlockL = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::dcBlockL);
+        dcBlockR = BiquadSection<Float>::template gather<n> (delays, &StereoDelay::dcBlockR);
     }
 }
 
 template <int n>
 void StereoDelay::Group<n>::process (const Float* in, Float* outL, Float* outR, int count) noexcept
 {
+    if (anyFull)
+        run<true> (in, outL, outR, count);
+    else
+        run<false> (in, outL, outR, count);
+}
+
+template <int n>
+template <bool anyFullLoop>
+void StereoDelay::Group<n>::run (const Float* in, Float* outL, Float* outR, int count) noexcept
+{
     // Working copies of the low-passes: the lines are floats too, so writing them would otherwise
     // force the filters' memories through memory on every sample.
     auto filterL = lowPassL, filterR = lowPassR;
+    auto blockL = dcBlockL, blockR = dcBlockR; // used only with a full loop
+    const Mask loopFullL = gainL >= Float (1.0f), loopFullR = gainR >= Float (1.0f);
 
     for (int done = 0; done < count;)
     {
@@ -211,8 +268,16 @@ void StereoDelay::Group<n>::process (const Float* in, Float* outL, Float* outR, 
             const Float wetL = Lanes<n>::load (readsL, j);
             const Float wetR = Lanes<n>::load (readsR, j);
 
-            Lanes<n>::store (writesL, j, filterL.processSample (x + gainL * wetL));
-            Lanes<n>::store (writesR, j, filterR.processSample (x + gainR * wetR));
+            if constexpr (anyFullLoop)
+            {
+                Lanes<n>::store (writesL, j, closeLoop (filterL, blockL, loopFullL, gainL, x, wetL));
+                Lanes<n>::store (writesR, j, closeLoop (filterR, blockR, loopFullR, gainR, x, wetR));
+            }
+            else
+            {
+                Lanes<n>::store (writesL, j, filterL.processSample (x + gainL * wetL));
+                Lanes<n>::store (writesR, j, filterR.processSample (x + gainR * wetR));
+            }
 
             outL[i] = wetL * mix + x;
             outR[i] = wetR * mix + x;
@@ -229,6 +294,34 @@ void StereoDelay::Group<n>::process (const Float* in, Float* outL, Float* outR, 
 
     lowPassL = filterL;
     lowPassR = filterR;
+
+    if constexpr (anyFullLoop)
+    {
+        dcBlockL = blockL;
+        dcBlockR = blockR;
+    }
+}
+
+template <int n>
+typename StereoDelay::Group<n>::Float StereoDelay::Group<n>::closeLoop (BiquadSection<Float>& lowPass, BiquadSection<Float>& dcBlock,
+                                                                        const Mask& full, const Float& gain,
+                                                                        const Float& x, const Float& wet) noexcept
+{
+    // Lanes that are not full take exactly the plain body's steps.
+    const Float unblocked = gain * wet;
+    const Float blocked = -dcBlock.processSample (wet);
+    const Float y = lowPass.processSample (x + select (full, blocked, unblocked));
+
+    // Above the knee: knee + over * room / (over + room), which rises with slope 1 from the knee
+    // and never reaches the ceiling. The absolute value keeps the unused quotient of the lanes
+    // below the knee away from a division by zero.
+    const Float knee (loopKnee), room (loopCeiling - loopKnee);
+    const Float magnitude = absolute (y);
+    const Float over = magnitude - knee;
+    const Float eased = knee + over * room / (absolute (over) + room);
+    const Float bounded = select (y < Float (0.0f), -eased, eased);
+
+    return select (full && magnitude > knee, bounded, y);
 }
 
 template <int n>
@@ -242,4 +335,35 @@ void StereoDelay::Group<n>::storeTo (const PerLane<StereoDelay*, n>& delays) con
 
     lowPassL.template storeMemoryTo<n> (delays, &StereoDelay::lowPassL);
     lowPassR.template storeMemoryTo<n> (delays, &StereoDelay::lowPassR);
+
+    if (anyFull)
+    {
+        dcBlockL.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockL);
+        dcBlockR.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockR);
+    }
+
+    for (int v = 0; v < n; ++v)
+    {
+        auto& delay = *delays[v];
+
+        // A loop that is not full holds its blocker at silence, so that it starts blocking afresh
+        // whenever it turns full again.
+        if (anyFull || delay.dcBlocksInUse)
+        {
+            if (! fullL[v])
+                delay.dcBlockL.reset();
+
+            if (! fullR[v])
+                delay.dcBlockR.reset();
+        }
+
+        delay.dcBlocksInUse = fullL[v] || fullR[v];
+    }
 }
+
+// The body with a full loop runs only at full feedback. Made once, in StereoDelay.cpp, it leaves
+// the voices' passes to be inlined as they were without it.
+extern template void StereoDelay::Group<1>::run<true> (const float*, float*, float*, int) noexcept;
+#if QUORVELLE_HAS_FOUR_LANES
+extern template void StereoDelay::Group<4>::run<true> (const Lanes<4>::Float*, Lanes<4>::Float*, Lanes<4>::Float*, int) noexcept;
+#endif

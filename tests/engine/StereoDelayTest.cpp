@@ -1,3 +1,4 @@
+#include "engine/DrumVoice.h"
 #include "engine/ParameterModel.h"
 #include "engine/StereoDelay.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,118 @@ Stereo render (StereoDelay& delay, const std::vector<float>& input)
 double milliseconds (const StereoDelay& delay, bool right)
 {
     return delay.getDelaySamples (right) * 1000.0 / delay.getSampleRate();
+}
+
+// The host rate of the long renders below: a voice's delay alone at 48 kHz runs them in a
+// fraction of the time the voice would take at its internal rate.
+constexpr int hostRate = 48000;
+
+/** Half a second of one note of the plug-in's default voice at velocity 1, as it enters the
+    delay: the voice's dry signal. */
+std::vector<float> defaultNote (double output)
+{
+    auto voice = std::make_unique<DrumVoice> (1);
+    voice->prepare (hostRate);
+
+    for (int i = 0; i < numParameters; ++i)
+        voice->setParameter (i, parameterDefaults[i]);
+
+    voice->setParameter (11, output);
+    voice->setParameter (46, 0.0); // DelayMix: nothing but the dry signal
+    voice->noteOn (60, 1.0f);
+
+    std::vector<float> note ((size_t) hostRate / 2), right (note.size());
+
+    for (size_t start = 0; start < note.size(); start += 64)
+        voice->render (note.data() + start, right.data() + start, (int) std::min<size_t> (64, note.size() - start));
+
+    return note;
+}
+
+/** The delay as a voice sets it from the normalised values of its parameters, at full feedback. */
+void setFullFeedback (StereoDelay& delay, double left, double right, double high, double mix)
+{
+    delay.prepare (hostRate);
+    delay.setTimes ((float) convertParameterValue (left, 42), (float) convertParameterValue (right, 43));
+    delay.setFeedbackDb ((float) convertParameterValue (1.0, 44));
+    delay.mix = (float) convertParameterValue (mix, 46);
+
+    for (auto* filter : { &delay.lowPassL, &delay.lowPassR })
+    {
+        filter->cutoffHz = (float) convertParameterValue (high, 45);
+        filter->updateCoefficients();
+    }
+
+    ASSERT_EQ (delay.getFeedbackGain (false), 1.0f);
+    ASSERT_EQ (delay.getFeedbackGain (true), 1.0f);
+}
+
+/** Feeds seconds of input (input (i) is sample i) to the delay in blocks of 64, and calls
+    use (first sample, outL, outR) with each block's output. */
+template <typename Input, typename Use>
+void feed (StereoDelay& delay, double seconds, Input&& input, Use&& use)
+{
+    const auto total = (long) (seconds * hostRate);
+    float block[64], outL[64], outR[64];
+
+    for (long start = 0; start < total; start += 64)
+    {
+        for (long i = 0; i < 64; ++i)
+            block[i] = input (start + i);
+
+        delay.process (block, outL, outR, 64);
+        use (start, outL, outR);
+    }
+}
+
+/** What follows one note: the note, then silence. */
+auto once (const std::vector<float>& note)
+{
+    return [&note] (long i) { return i < (long) note.size() ? note[(size_t) i] : 0.0f; };
+}
+
+/** The DC of each side's output over the thirty seconds before the given time: its mean under a
+    Hann window, which a ringing that goes on through those seconds hardly moves. */
+std::pair<double, double> dcAfterOneNote (StereoDelay& delay, const std::vector<float>& note, double seconds)
+{
+    const auto total = (long) (seconds * hostRate) / 64 * 64;
+    const long window = 30L * hostRate;
+    double sumL = 0.0, sumR = 0.0, weights = 0.0;
+
+    feed (delay, seconds, once (note), [&] (long start, const float* outL, const float* outR)
+    {
+        for (long i = 0; i < 64; ++i)
+        {
+            const long k = start + i - (total - window);
+
+            if (k >= 0)
+            {
+                const double weight = 1.0 - std::cos (2.0 * pi * (double) k / (double) window);
+                sumL += weight * outL[i];
+                sumR += weight * outR[i];
+                weights += weight;
+            }
+        }
+    });
+
+    return { sumL / weights, sumR / weights };
+}
+
+/** The root mean square of both sides in each whole second after one note. */
+std::vector<double> rmsPerSecondAfterOneNote (StereoDelay& delay, const std::vector<float>& note, int seconds)
+{
+    std::vector<double> energies ((size_t) seconds, 0.0);
+
+    feed (delay, seconds, once (note), [&] (long start, const float* outL, const float* outR)
+    {
+        for (long i = 0; i < 64; ++i)
+            energies[(size_t) ((start + i) / hostRate)] += outL[i] * outL[i] + outR[i] * outR[i];
+    });
+
+    for (auto& energy : energies)
+        energy = std::sqrt (energy / (2.0 * hostRate));
+
+    return energies;
 }
 } // namespace
 
@@ -343,5 +457,74 @@ TEST (StereoDelayTest, ClearingSilencesWhatTheTimesCanReachAndLeavesTheRestOfThe
             if (reach + 2 < length)
                 EXPECT_NE (at (reach + 2), 0.0f) << "older samples that no delay reads are left alone";
         }
+    }
+}
+
+// At full feedback the loop neither loses nor gains: what a note puts in at 0 Hz stays for good,
+// and what it puts in at the low frequencies that the low-pass hardly touches piles up with
+// every further note. Full feedback may ring for ever, but under a steady stream of notes its
+// level has to settle within the first seconds, and one note's ringing must leave no DC.
+TEST (StereoDelayTest, FullFeedbackNeitherPilesUpUnderAStreamOfNotesNorKeepsTheirDc)
+{
+    struct Case
+    {
+        double left, right, high, mix; // normalised parameter values
+        double output;                  // the voice's Output
+    };
+
+    const double defaultOutput = parameterDefaults[11];
+
+    const Case cases[] = {
+        { 0.5, 0.5, 1.0, 1.0, defaultOutput }, // the default times, the brightest loop
+        { 0.1, 0.1, 1.0, 1.0, defaultOutput }, // short: many repeats per note
+        { 0.5, 0.75, 0.5, 1.0, defaultOutput }, // unequal times
+        { 1.0, 1.0, 1.0, 0.4, defaultOutput }, // the longest free time, echoes mixed lower
+        { 0.1, 0.1, 0.0, 1.0, defaultOutput }, // the darkest loop
+        { 0.5, 0.875, 1.0, 1.0, 1.0 },         // the loudest voice
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "times " << c.left << "/" << c.right << ", high " << c.high
+                                         << ", mix " << c.mix << ", output " << c.output);
+        const auto note = defaultNote (c.output);
+        const auto noteEveryHalfSecond = [&note] (long i) { return note[(size_t) i % note.size()]; };
+
+        StereoDelay delay;
+        setFullFeedback (delay, c.left, c.right, c.high, c.mix);
+        double firstPeak = 0.0, peak = 0.0;
+
+        feed (delay, 300.0, noteEveryHalfSecond, [&] (long start, const float* outL, const float* outR)
+        {
+            for (long i = 0; i < 64; ++i)
+                peak = std::max ({ peak, (double) std::abs (outL[i]), (double) std::abs (outR[i]) });
+
+            if (start < 10L * hostRate)
+                firstPeak = peak;
+        });
+
+        EXPECT_LT (peak, firstPeak * 1.3) << "after the first ten seconds, " << firstPeak;
+
+        StereoDelay single;
+        setFullFeedback (single, c.left, c.right, c.high, c.mix);
+        const auto [dcL, dcR] = dcAfterOneNote (single, note, 120.0);
+        EXPECT_LT (std::abs (dcL), 1.0e-6);
+        EXPECT_LT (std::abs (dcR), 1.0e-6);
+    }
+}
+
+TEST (StereoDelayTest, AtFullFeedbackANotesEchoesRingOn)
+{
+    for (const double time : { 0.1, 0.5, 1.0 })
+    {
+        SCOPED_TRACE (time);
+        StereoDelay delay;
+        setFullFeedback (delay, time, time, 1.0, 1.0);
+
+        const auto rms = rmsPerSecondAfterOneNote (delay, defaultNote (parameterDefaults[11]), 60);
+
+        // A minute on, the echoes are still more than half as loud as in the note's first
+        // second: the low-pass and the DC blocker take only a little on each repeat.
+        EXPECT_GT (rms[59], 0.5 * rms[1]);
     }
 }

@@ -144,7 +144,8 @@ namespace
 
 // Four voices rendered together must give each voice the very bits it gives alone, and leave
 // each in the very state it reaches alone. The voices differ in everything they may: their own
-// parameter values, notes, velocities and pitch bends; their noise and echoes out of step (voice
+// parameter values (some delays at full feedback beside delays that decay, and some switching
+// between the two), notes, velocities and pitch bends; their noise and echoes out of step (voice
 // 0 played alone first, as mono play before a switch to poly); on some rounds one voice's tone
 // filter held by its guard after a runaway, or one voice recovering from a value that is not a
 // number.
@@ -190,6 +191,9 @@ TEST (VoiceQuad, EachLaneRendersAndEndsExactlyAsItsVoiceAlone)
             setOn (v, 11, 0.5 + 0.5 * random.unit()); // Output
             setOn (v, 42, 0.2 * random.unit());       // echoes within the scenario
             setOn (v, 43, 0.2 * random.unit());
+
+            if (random.unit() < 0.4)
+                setOn (v, 44, 1.0); // DelayFb: a loop at full feedback beside loops that decay
 
             for (const int index : { 36, 37 }) // each voice's own fold and drive, where they are on
                 if (alone[(size_t) v]->rawParams[index] > 0.0f)
@@ -254,7 +258,8 @@ TEST (VoiceQuad, EachLaneRendersAndEndsExactlyAsItsVoiceAlone)
             }
             else if (event < 22)
             {
-                setOn (v, ownParameters[random.between (0, (int) std::size (ownParameters) - 1)], random.unit());
+                const int index = ownParameters[random.between (0, (int) std::size (ownParameters) - 1)];
+                setOn (v, index, index == 44 && random.unit() < 0.5 ? 1.0 : random.unit()); // into and out of full feedback
             }
             else if (event == 22 && v != runawayVoice)
             {
