@@ -9,6 +9,7 @@
 
 // The editor's lamps read these while the audio thread writes them; a lock would stall the audio.
 static_assert (std::atomic<float>::is_always_lock_free, "the display values must be lock-free");
+static_assert (numParameters <= 64, "one gliding bit per parameter");
 
 namespace
 {
@@ -47,6 +48,15 @@ DrumVoice::DrumVoice (int voiceNumber)
 void DrumVoice::prepare (int newSampleRate)
 {
     sampleRate = newSampleRate;
+    glideStepPerSample = 1.0 / (glideSeconds * sampleRate);
+
+    // The stored values re-applied below are where the glides were heading.
+    for (int index = 0; index < numParameters; ++index)
+        if ((gliding & bitOf (index)) != 0)
+            rawParams[index] = glideTargets[index];
+
+    gliding = 0;
+
     const auto rate = (float) sampleRate;
 
     osc1.setSampleRate (rate);
@@ -87,6 +97,81 @@ void DrumVoice::setParameter (int index, double value)
     if (index < 0 || index >= numParameters)
         return;
 
+    gliding &= ~bitOf (index);
+    applyParameter (index, value);
+}
+
+void DrumVoice::moveParameter (int index, double value)
+{
+    if (index < 0 || index >= numParameters)
+        return;
+
+    // A value that is no number would never be reached; it is applied as it always was.
+    if (! holdsSignalFor (index) || ! std::isfinite (value))
+    {
+        setParameter (index, value);
+        return;
+    }
+
+    glideTargets[index] = (float) value;
+    gliding |= bitOf (index);
+}
+
+bool DrumVoice::holdsSignalFor (int index) const noexcept
+{
+    switch (index)
+    {
+        // The pitch terms that the tone filter's cutoff follows, each able to throw it by an
+        // octave or more. The oscillators feed that filter all the time, but its memory is only
+        // heard once a note has given the voice a level.
+        case 1:
+        case 5:
+        case 14:
+        case 30: return ampEnv.out != 0.0f || ampEnv.value != 0.0f;
+
+        case 39: return fx.hiPass.holdsSignal();
+        case 40: return fx.lowShelf.holdsSignal();
+        case 41: return fx.highShelf.holdsSignal();
+        case 45: return delay.lowPassL.holdsSignal() || delay.lowPassR.holdsSignal();
+        default: return false;
+    }
+}
+
+void DrumVoice::advanceGlides (int count)
+{
+    if (gliding == 0)
+        return;
+
+    const auto step = glideStepPerSample * count;
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        if ((gliding & bitOf (index)) == 0)
+            continue;
+
+        const double from = rawParams[index], to = glideTargets[index];
+
+        if (std::abs (to - from) <= step)
+        {
+            gliding &= ~bitOf (index);
+            applyParameter (index, to);
+        }
+        else
+        {
+            applyParameter (index, to > from ? from + step : from - step);
+        }
+    }
+}
+
+void DrumVoice::settleGlides()
+{
+    for (int index = 0; index < numParameters; ++index)
+        if ((gliding & bitOf (index)) != 0 && ! holdsSignalFor (index))
+            setParameter (index, glideTargets[index]);
+}
+
+void DrumVoice::applyParameter (int index, double value)
+{
     rawParams[index] = (float) value;
 
     const double x = value;
@@ -217,6 +302,7 @@ void DrumVoice::resetState()
     fx.reset();
 
     outputFilter.reset();
+    settleGlides();
 }
 
 void DrumVoice::noteOn (int note, float newVelocity)
