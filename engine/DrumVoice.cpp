@@ -123,11 +123,11 @@ bool DrumVoice::holdsSignalFor (int index) const noexcept
     {
         // The pitch terms that the tone filter's cutoff follows, each able to throw it by an
         // octave or more. The oscillators feed that filter all the time, but its memory is only
-        // heard once a note has given the voice a level.
+        // heard while a note gives the voice a level (which a reset takes away).
         case 1:
         case 5:
         case 14:
-        case 30: return ampEnv.out != 0.0f || ampEnv.value != 0.0f;
+        case 30: return ampEnv.value != 0.0f;
 
         case 39: return fx.hiPass.holdsSignal();
         case 40: return fx.lowShelf.holdsSignal();

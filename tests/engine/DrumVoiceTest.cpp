@@ -824,6 +824,7 @@ TEST (DrumVoice, AGlideEndsWhereItsFilterIsClearedOrTheValueIsSetOutright)
     // Each glides from 0 towards 1 when the action comes.
     const Case cases[] = {
         { "a reset clears the hi-pass", FxHiPass, [] (DrumVoice& v) { v.resetState(); }, 1.0f, 1.0f },
+        { "a reset silences the tone filter", Tune, [] (DrumVoice& v) { v.resetState(); }, 1.0f, 1.0f },
         { "a reset leaves the echoes' low-passes ringing", DelayHigh, [] (DrumVoice& v) { v.resetState(); }, 0.0f, 1.0f },
         { "a value set outright", FxHiPass, [] (DrumVoice& v) { v.setParameter (FxHiPass, 0.25); }, 0.25f, 0.25f },
         { "a new preparation", FxLow, [] (DrumVoice& v) { v.prepare (rate); }, 1.0f, 1.0f },
