@@ -121,18 +121,21 @@ bool DrumVoice::holdsSignalFor (int index) const noexcept
 {
     switch (index)
     {
-        // The pitch terms that the tone filter's cutoff follows, each able to throw it by an
-        // octave or more. The oscillators feed that filter all the time, but its memory is only
-        // heard while a note gives the voice a level (which a reset takes away).
+        // The pitch terms (Tune, SweepRange, LfoDepth, NotePitch, MatrixShPitch, PitchBend), each
+        // able to throw the tone filter's cutoff down by more than an octave. The oscillators
+        // feed that filter all the time, but its memory is only heard while a note gives the
+        // voice a level (which a reset takes away).
         case 1:
         case 5:
+        case 8:
         case 14:
+        case 25:
         case 30: return ampEnv.value != 0.0f;
 
+        // The effects' hi-pass, whose memory a jump towards 10 Hz turns into a slow swell. The
+        // shelves and the echoes' low-passes forget theirs within a few milliseconds, and a jump
+        // of their settings stays as loud as the sound itself.
         case 39: return fx.hiPass.holdsSignal();
-        case 40: return fx.lowShelf.holdsSignal();
-        case 41: return fx.highShelf.holdsSignal();
-        case 45: return delay.lowPassL.holdsSignal() || delay.lowPassR.holdsSignal();
         default: return false;
     }
 }

@@ -52,12 +52,12 @@ public:
         lock-free. */
     void setParameter (int index, double value);
 
-    /** Applies a value as a moving control should: a setting that throws a filter holding signal
-        (the effects' hi-pass and shelves, the echoes' low-passes, and the pitch terms that the
-        tone filter's cutoff follows) glides to it over the next renders, crossing the whole
-        range in no less than glideSeconds, instead of jumping; a jump towards a low cutoff
-        would turn that filter's memory into a thump. Any other parameter, and a setting whose
-        filter holds no signal yet, takes the value at once, as setParameter does. */
+    /** Applies a value as a moving control should: a setting that can throw a filter holding
+        signal far down (the effects' hi-pass, and the pitch terms that the tone filter's cutoff
+        follows) glides to it over the next renders, crossing the whole range in no less than
+        glideSeconds, instead of jumping; such a jump would turn that filter's memory into a
+        thump. Any other parameter, and a setting whose filter holds no signal yet, takes the
+        value at once, as setParameter does. */
     void moveParameter (int index, double value);
 
     /** The shortest time in which a glide crosses a parameter's whole range. */

@@ -21,8 +21,8 @@ enum Index
     Mode = 0, Tune = 1, Decay = 2, Width = 3, SweepSpeed = 4, SweepRange = 5, SweepDirection = 6,
     LfoSpeed = 7, LfoDepth = 8, LfoWaveform = 9, SampleAndHold = 10, Output = 11, Velocity = 12,
     NotePitch = 14, XFreqC = 17, XEgD = 19, MatrixShDecay = 24, MatrixLfoDecay = 27, Lfo10x = 28, NoiseMix = 29,
-    PitchBend = 30, FxRedux = 38, FxHiPass = 39, FxLow = 40, FxHigh = 41, DelayLeft = 42, DelayHigh = 45, DelayMix = 46,
-    DelaySync = 47, RetriggerLfo = 49, ClickMode = 50
+    MatrixShPitch = 25, PitchBend = 30, FxRedux = 38, FxHiPass = 39, FxLow = 40, DelayLeft = 42, DelayHigh = 45,
+    DelayMix = 46, DelaySync = 47, RetriggerLfo = 49, ClickMode = 50
 };
 
 struct Setting
@@ -767,10 +767,10 @@ TEST (DrumVoice, AMovedSettingGlidesWhereItsFilterIsHeardAndJumpsWhereItIsNot)
     };
 
     const Case cases[] = {
-        { FxHiPass, 1.0, 0.0, true },   { FxLow, 0.0, 1.0, true },     { FxHigh, 1.0, 0.0, true },
-        { DelayHigh, 1.0, 0.0, true },  { Tune, 1.0, 0.0, true },      { SweepRange, 0.0, 1.0, true },
-        { NotePitch, 0.0, 1.0, true },  { PitchBend, 0.0, 1.0, true }, { Width, 1.0, 0.0, false },
-        { Decay, 0.0, 1.0, false },
+        { FxHiPass, 1.0, 0.0, true },      { Tune, 1.0, 0.0, true },      { SweepRange, 0.0, 1.0, true },
+        { LfoDepth, 0.0, 1.0, true },      { NotePitch, 0.0, 1.0, true }, { MatrixShPitch, 1.0, 0.0, true },
+        { PitchBend, 0.0, 1.0, true },     { FxLow, 0.0, 1.0, false },    { DelayHigh, 1.0, 0.0, false },
+        { Width, 1.0, 0.0, false },        { Decay, 0.0, 1.0, false },
     };
 
     const int wholeRange = (int) std::ceil (DrumVoice::glideSeconds * rate);
@@ -818,30 +818,29 @@ TEST (DrumVoice, AGlideEndsWhereItsFilterIsClearedOrTheValueIsSetOutright)
         const char* name;
         int index;
         std::function<void (DrumVoice&)> action;
-        float now, later; // the value in force right after the action, and a glide's time later
+        float expected; // in force right after the action, and from then on
     };
 
     // Each glides from 0 towards 1 when the action comes.
     const Case cases[] = {
-        { "a reset clears the hi-pass", FxHiPass, [] (DrumVoice& v) { v.resetState(); }, 1.0f, 1.0f },
-        { "a reset silences the tone filter", Tune, [] (DrumVoice& v) { v.resetState(); }, 1.0f, 1.0f },
-        { "a reset leaves the echoes' low-passes ringing", DelayHigh, [] (DrumVoice& v) { v.resetState(); }, 0.0f, 1.0f },
-        { "a value set outright", FxHiPass, [] (DrumVoice& v) { v.setParameter (FxHiPass, 0.25); }, 0.25f, 0.25f },
-        { "a new preparation", FxLow, [] (DrumVoice& v) { v.prepare (rate); }, 1.0f, 1.0f },
+        { "a reset clears the hi-pass", FxHiPass, [] (DrumVoice& v) { v.resetState(); }, 1.0f },
+        { "a reset silences the tone filter", Tune, [] (DrumVoice& v) { v.resetState(); }, 1.0f },
+        { "a value set outright", FxHiPass, [] (DrumVoice& v) { v.setParameter (FxHiPass, 0.25); }, 0.25f },
+        { "a new preparation", Tune, [] (DrumVoice& v) { v.prepare (rate); }, 1.0f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto voice = makeAudibleVoice ({ { c.index, 0.0 }, { DelayMix, 1.0 } });
+        auto voice = makeAudibleVoice ({ { c.index, 0.0 } });
         voice->noteOn (48, 1.0f);
         renderLeft (*voice, chunk);
         voice->moveParameter (c.index, 1.0);
 
         c.action (*voice);
-        EXPECT_EQ (voice->rawParams[c.index], c.now);
+        EXPECT_EQ (voice->rawParams[c.index], c.expected);
 
         renderLeft (*voice, (int) (DrumVoice::glideSeconds * rate) + 2 * chunk);
-        EXPECT_EQ (voice->rawParams[c.index], c.later);
+        EXPECT_EQ (voice->rawParams[c.index], c.expected);
     }
 }

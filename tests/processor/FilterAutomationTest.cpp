@@ -108,11 +108,11 @@ namespace
         { "Velocity", velocity, soundWith ({ { width, 1.0f } }) },
         { "NoteVelocity", noteVelocity, soundWith ({ { width, 1.0f } }) },
         { "Tune", tune, soundWith ({ { width, 0.0f } }) },
-        { "NotePitch", notePitch, soundWith ({ { width, 0.0f } }) },
-        { "PitchBend", pitchBend, soundWith ({ { width, 0.0f } }) },
+        { "NotePitch", notePitch, soundWith ({ { width, 0.0f }, { tune, 0.8f } }) },
+        { "PitchBend", pitchBend, soundWith ({ { width, 0.0f }, { tune, 0.8f } }) },
         { "SweepRange", sweepRange, soundWith ({ { width, 0.0f }, { clickMode, 1.0f } }) },
-        { "LfoDepth", lfoDepth, soundWith ({ { width, 0.0f }, { lfoSpeed, 0.6f } }) },
-        { "MatrixShPitch", matrixShPitch, soundWith ({ { width, 0.0f }, { sampleAndHold, 1.0f } }) },
+        { "LfoDepth", lfoDepth, soundWith ({ { width, 0.0f }, { tune, 0.8f }, { lfoSpeed, 0.3f }, { lfoWaveform, 0.0f } }) },
+        { "MatrixShPitch", matrixShPitch, soundWith ({ { width, 0.0f }, { tune, 0.8f }, { sampleAndHold, 1.0f } }) },
     };
 
     class FilterAutomation : public testing::TestWithParam<Scene>
