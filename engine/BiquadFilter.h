@@ -89,6 +89,9 @@ public:
     /** Clears the history; the coefficients stay. */
     void reset() noexcept;
 
+    /** True unless the history is all zeros (as reset leaves it). */
+    bool holdsSignal() const noexcept { return x1 != 0.0f || x2 != 0.0f || y1 != 0.0f || y2 != 0.0f; }
+
     /** Filters n samples from src into dst; src and dst may be the same array. */
     void process (const float* src, float* dst, int n) noexcept;
 

@@ -9,6 +9,7 @@
 
 // The editor's lamps read these while the audio thread writes them; a lock would stall the audio.
 static_assert (std::atomic<float>::is_always_lock_free, "the display values must be lock-free");
+static_assert (numParameters <= 64, "one gliding bit per parameter");
 
 namespace
 {
@@ -47,6 +48,15 @@ DrumVoice::DrumVoice (int voiceNumber)
 void DrumVoice::prepare (int newSampleRate)
 {
     sampleRate = newSampleRate;
+    glideStepPerSample = 1.0 / (glideSeconds * sampleRate);
+
+    // The stored values re-applied below are where the glides were heading.
+    for (int index = 0; index < numParameters; ++index)
+        if ((gliding & bitOf (index)) != 0)
+            rawParams[index] = glideTargets[index];
+
+    gliding = 0;
+
     const auto rate = (float) sampleRate;
 
     osc1.setSampleRate (rate);
@@ -87,6 +97,82 @@ void DrumVoice::setParameter (int index, double value)
     if (index < 0 || index >= numParameters)
         return;
 
+    gliding &= ~bitOf (index);
+    applyParameter (index, value);
+}
+
+void DrumVoice::moveParameter (int index, double value)
+{
+    if (index < 0 || index >= numParameters)
+        return;
+
+    // A value that is no number would never be reached; it is applied as it always was.
+    if (! holdsSignalFor (index) || ! std::isfinite (value))
+    {
+        setParameter (index, value);
+        return;
+    }
+
+    glideTargets[index] = (float) value;
+    gliding |= bitOf (index);
+}
+
+bool DrumVoice::holdsSignalFor (int index) const noexcept
+{
+    switch (index)
+    {
+        // The pitch terms whose jumps were measured to thump (Tune, SweepRange, NotePitch,
+        // PitchBend), each able to throw the tone filter's cutoff down by more than an octave.
+        // The oscillators feed that filter all the time, but its memory is only heard while a
+        // note gives the voice a level (which a reset takes away).
+        case 1:
+        case 5:
+        case 14:
+        case 30: return ampEnv.value != 0.0f;
+
+        // The effects' hi-pass, whose memory a jump towards 10 Hz turns into a slow swell. The
+        // shelves and the echoes' low-passes forget theirs within a few milliseconds, and a jump
+        // of their settings stays as loud as the sound itself.
+        case 39: return fx.hiPass.holdsSignal();
+        default: return false;
+    }
+}
+
+void DrumVoice::advanceGlides (int count)
+{
+    if (gliding == 0)
+        return;
+
+    const auto step = glideStepPerSample * count;
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        if ((gliding & bitOf (index)) == 0)
+            continue;
+
+        const double from = rawParams[index], to = glideTargets[index];
+
+        if (std::abs (to - from) <= step)
+        {
+            gliding &= ~bitOf (index);
+            applyParameter (index, to);
+        }
+        else
+        {
+            applyParameter (index, to > from ? from + step : from - step);
+        }
+    }
+}
+
+void DrumVoice::settleGlides()
+{
+    for (int index = 0; index < numParameters; ++index)
+        if ((gliding & bitOf (index)) != 0 && ! holdsSignalFor (index))
+            setParameter (index, glideTargets[index]);
+}
+
+void DrumVoice::applyParameter (int index, double value)
+{
     // A held runaway may end with any change of setting; the guard looks afresh.
     if (! ((float) value == rawParams[index]))
         toneGuard.endHold();
@@ -221,6 +307,7 @@ void DrumVoice::resetState()
     fx.reset();
 
     outputFilter.reset();
+    settleGlides();
 }
 
 void DrumVoice::noteOn (int note, float newVelocity)

@@ -10,6 +10,7 @@
 #include "engine/StereoDelay.h"
 
 #include <atomic>
+#include <cstdint>
 
 /**
     One synthesis voice: six modes (A to F) of additive triangle oscillators or filtered noise,
@@ -19,8 +20,9 @@
     A voice has no idea of "sounding": every rendered voice is computed in full for every sample,
     and a note-on merely restarts its envelopes.
 
-    Threads: setParameter, noteOn, resetState and render run on the audio thread only (the owner
-    hands changes from other threads over to it), so the plain fields need no synchronisation.
+    Threads: setParameter, moveParameter, noteOn, resetState and render run on the audio thread
+    only (the owner hands changes from other threads over to it), so the plain fields need no
+    synchronisation.
     activityLevel and lfoDisplayValue are the only values read from another thread (the editor's
     lamps) and are atomics written with relaxed stores.
 */
@@ -45,13 +47,26 @@ public:
         resets the running state. Allocates new delay lines: never call it on the audio thread. */
     void prepare (int newSampleRate);
 
-    /** Applies the normalised value (0 to 1) of parameter index (0 to 50). Any other index is
-        ignored. Allocation-free and lock-free. */
+    /** Applies the normalised value (0 to 1) of parameter index (0 to 50) at once, ending any
+        glide of it (see moveParameter). Any other index is ignored. Allocation-free and
+        lock-free. */
     void setParameter (int index, double value);
+
+    /** Applies a value as a moving control should: a setting that can throw a filter holding
+        signal far down (the effects' hi-pass, and the pitch terms that the tone filter's cutoff
+        follows) glides to it over the next renders, crossing the whole range in no less than
+        glideSeconds, instead of jumping; such a jump would turn that filter's memory into a
+        thump. Any other parameter, and a setting whose filter holds no signal yet, takes the
+        value at once, as setParameter does. */
+    void moveParameter (int index, double value);
+
+    /** The shortest time in which a glide crosses a parameter's whole range. */
+    static constexpr double glideSeconds = 0.04;
 
     /** Clears the running signal state: oscillator and LFO phases, envelope values, the tone,
         output and effects filters' memories and the rate reduction's phase. Echoes in the delay
-        lines, envelope outputs and parameter values are kept. */
+        lines, envelope outputs and parameter values are kept; a glide towards a setting of a
+        filter cleared here ends at its value. */
     void resetState();
 
     /** Starts a note: draws a new sample-and-hold value, sets the amplitude time and restarts the
@@ -153,6 +168,26 @@ private:
     float activeShValue() const noexcept { return shEnabled ? shValue : 0.0f; }
 
     void lowerActivityLevel (int count) noexcept;
+
+    /** The body of setParameter, which leaves glides alone. */
+    void applyParameter (int index, double value);
+
+    /** Moves every gliding setting on by count samples' worth of its rate; the renders call it
+        before their samples. */
+    void advanceGlides (int count);
+
+    /** Ends the glides whose filters hold no signal (any longer), at their values. */
+    void settleGlides();
+
+    /** True when parameter index glides, and the filter whose setting it moves holds signal
+        that can be heard. */
+    bool holdsSignalFor (int index) const noexcept;
+
+    static std::uint64_t bitOf (int index) noexcept { return std::uint64_t { 1 } << index; }
+
+    std::uint64_t gliding = 0;               // one bit per parameter on its way to glideTargets
+    float glideTargets[numParameters] = {};
+    double glideStepPerSample = 0.0;
 
     /** Should a rendered sample be infinite or NaN, clears all running state and silences the
         call's output. */

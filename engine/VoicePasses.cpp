@@ -653,6 +653,9 @@ void VoicePasses<n>::render (Voices voices, Outputs lefts, Outputs rights, int c
     if (count > DrumVoice::maxRenderSamples)
         return;
 
+    for (auto* voice : voices)
+        voice->advanceGlides (count);
+
     // One set of passes per mode, LFO shape and click switch, so that no per-sample loop
     // carries a branch on settings that cannot change while it runs.
     using Renderer = void (*) (Voices, Outputs, Outputs, int);

@@ -481,8 +481,9 @@ void QuorvelleAudioProcessor::applyParameter (int index, float value)
             break;
 
         default:
+            // Automation moves a setting; the voice decides whether it glides there.
             for (auto& voice : voices)
-                voice.setParameter (index, (double) value);
+                voice.moveParameter (index, (double) value);
 
             break;
     }

@@ -21,7 +21,8 @@ enum Index
     Mode = 0, Tune = 1, Decay = 2, Width = 3, SweepSpeed = 4, SweepRange = 5, SweepDirection = 6,
     LfoSpeed = 7, LfoDepth = 8, LfoWaveform = 9, SampleAndHold = 10, Output = 11, Velocity = 12,
     NotePitch = 14, XFreqC = 17, XEgD = 19, MatrixShDecay = 24, MatrixLfoDecay = 27, Lfo10x = 28, NoiseMix = 29,
-    FxRedux = 38, DelayLeft = 42, DelayMix = 46, DelaySync = 47, RetriggerLfo = 49, ClickMode = 50
+    MatrixShPitch = 25, PitchBend = 30, FxRedux = 38, FxHiPass = 39, FxLow = 40, DelayLeft = 42, DelayHigh = 45,
+    DelayMix = 46, DelaySync = 47, RetriggerLfo = 49, ClickMode = 50
 };
 
 struct Setting
@@ -736,6 +737,114 @@ TEST (DrumVoice, SwitchesBetweenZeroAndOneFollowTheEngineSideOfTheirThreshold)
     EXPECT_TRUE (voice->delay.sync);
 }
 
+//==============================================================================
+namespace
+{
+/** Renders chunks until the parameter holds target; the samples it took (or -1 after a second). */
+int samplesUntilReached (DrumVoice& voice, int index, double target)
+{
+    for (int rendered = 0; rendered <= rate; rendered += chunk)
+    {
+        if (voice.rawParams[index] == (float) target)
+            return rendered;
+
+        renderLeft (voice, chunk);
+    }
+
+    return -1;
+}
+} // namespace
+
+TEST (DrumVoice, AMovedSettingGlidesWhereItsFilterIsHeardAndJumpsWhereItIsNot)
+{
+    // Each moved from one end of its range to the other, on a voice playing a note and on one
+    // that has played nothing.
+    struct Case
+    {
+        int index;
+        double from, to;
+        bool glides;
+    };
+
+    const Case cases[] = {
+        { FxHiPass, 1.0, 0.0, true },      { Tune, 1.0, 0.0, true },      { SweepRange, 0.0, 1.0, true },
+        { LfoDepth, 0.0, 1.0, false },     { NotePitch, 0.0, 1.0, true }, { MatrixShPitch, 1.0, 0.0, false },
+        { PitchBend, 0.0, 1.0, true },     { FxLow, 0.0, 1.0, false },    { DelayHigh, 1.0, 0.0, false },
+        { Width, 1.0, 0.0, false },        { Decay, 0.0, 1.0, false },
+    };
+
+    const int wholeRange = (int) std::ceil (DrumVoice::glideSeconds * rate);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+
+        auto playing = makeAudibleVoice ({ { c.index, c.from }, { DelayMix, 1.0 } });
+        playing->noteOn (48, 1.0f);
+        renderLeft (*playing, chunk);
+        playing->moveParameter (c.index, c.to);
+
+        // No faster than the bound allows, and no more than a chunk slower.
+        const int taken = samplesUntilReached (*playing, c.index, c.to);
+
+        if (c.glides)
+        {
+            EXPECT_GE (taken, wholeRange);
+            EXPECT_LE (taken, wholeRange + chunk);
+        }
+        else
+        {
+            EXPECT_EQ (taken, 0);
+        }
+
+        // Before a note a filter holds nothing to thump: the value is taken at once, and the
+        // voice sounds exactly as if it had been set.
+        auto moved = makeAudibleVoice ({ { c.index, c.from } });
+        auto set = makeAudibleVoice ({ { c.index, c.from } });
+        moved->moveParameter (c.index, c.to);
+        set->setParameter (c.index, c.to);
+
+        for (auto* voice : { moved.get(), set.get() })
+            voice->noteOn (48, 1.0f);
+
+        EXPECT_EQ (bitHash (renderLeft (*moved, rate / 10)), bitHash (renderLeft (*set, rate / 10)));
+    }
+}
+
+TEST (DrumVoice, AGlideEndsWhereItsFilterIsClearedOrTheValueIsSetOutright)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        std::function<void (DrumVoice&)> action;
+        float expected; // in force right after the action, and from then on
+    };
+
+    // Each glides from 0 towards 1 when the action comes.
+    const Case cases[] = {
+        { "a reset clears the hi-pass", FxHiPass, [] (DrumVoice& v) { v.resetState(); }, 1.0f },
+        { "a reset silences the tone filter", Tune, [] (DrumVoice& v) { v.resetState(); }, 1.0f },
+        { "a value set outright", FxHiPass, [] (DrumVoice& v) { v.setParameter (FxHiPass, 0.25); }, 0.25f },
+        { "a new preparation", Tune, [] (DrumVoice& v) { v.prepare (rate); }, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto voice = makeAudibleVoice ({ { c.index, 0.0 } });
+        voice->noteOn (48, 1.0f);
+        renderLeft (*voice, chunk);
+        voice->moveParameter (c.index, 1.0);
+
+        c.action (*voice);
+        EXPECT_EQ (voice->rawParams[c.index], c.expected);
+
+        renderLeft (*voice, (int) (DrumVoice::glideSeconds * rate) + 2 * chunk);
+        EXPECT_EQ (voice->rawParams[c.index], c.expected);
+    }
+}
+
 TEST (DrumVoice, AHeldRunawayEndsAtANewNoteOrAChangedSetting)
 {
     struct Case
@@ -749,6 +858,7 @@ TEST (DrumVoice, AHeldRunawayEndsAtANewNoteOrAChangedSetting)
         { "a new note", [] (DrumVoice& v) { v.noteOn (60, 1.0f); }, true },
         { "a changed setting", [] (DrumVoice& v) { v.setParameter (DelayMix, 0.25); }, true },
         { "a setting sent again unchanged", [] (DrumVoice& v) { v.setParameter (DelayMix, 0.5); }, false },
+        { "a setting moved by automation", [] (DrumVoice& v) { v.moveParameter (Tune, 0.9); renderLeft (v, chunk); }, true },
         { "pitch bend", [] (DrumVoice& v) { v.pitchBend = 0.5f; }, false },
     };
 

@@ -103,6 +103,9 @@ namespace
         add ("activityLevel", voice.activityLevel.load());
         add ("lfoDisplayValue", voice.lfoDisplayValue.load());
 
+        for (int index = 0; index < numParameters; ++index)
+            add ("rawParams[" + std::to_string (index) + "]", voice.rawParams[index]);
+
         add ("delay.left.write", (double) voice.delay.getWritePosition (false));
         add ("delay.right.write", (double) voice.delay.getWritePosition (true));
         return state;
@@ -259,7 +262,18 @@ TEST (VoiceQuad, EachLaneRendersAndEndsExactlyAsItsVoiceAlone)
             else if (event < 22)
             {
                 const int index = ownParameters[random.between (0, (int) std::size (ownParameters) - 1)];
-                setOn (v, index, index == 44 && random.unit() < 0.5 ? 1.0 : random.unit()); // into and out of full feedback
+                const double value = index == 44 && random.unit() < 0.5 ? 1.0 : random.unit(); // into and out of full feedback
+
+                // Half of the changes are moved as automation moves them: filter settings glide.
+                if (event % 2 == 0)
+                {
+                    setOn (v, index, value);
+                }
+                else
+                {
+                    alone[(size_t) v]->moveParameter (index, value);
+                    together[(size_t) v]->moveParameter (index, value);
+                }
             }
             else if (event == 22 && v != runawayVoice)
             {

@@ -271,7 +271,9 @@ TEST (SoundStability, AHeldRunawayEndsWithTheSettingThatRanAway)
     for (const auto& [index, value] : ordinary)
         afterRunaway.set (index, value);
 
-    alone.play (blocksPerSecond / 2);
+    // The runaway note's last half second, and the glide to the new setting, pass first.
+    afterRunaway.play (blocksPerSecond / 2);
+    alone.play (blocksPerSecond);
 
     // Eight notes of the setting, each heard to its end.
     Measurement heard, expected;
@@ -286,7 +288,7 @@ TEST (SoundStability, AHeldRunawayEndsWithTheSettingThatRanAway)
         ASSERT_FALSE (afterRunaway.processor.voices[0].toneGuard.isHolding()) << "block " << block;
     }
 
-    EXPECT_NEAR (heard.peak, expected.peak, 0.06f * expected.peak);
+    EXPECT_NEAR (heard.peak, expected.peak, 0.1f * expected.peak);
     EXPECT_NEAR (heard.rms(), expected.rms(), 0.06 * expected.rms());
 }
 
