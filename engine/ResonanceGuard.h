@@ -26,7 +26,9 @@ class ResonanceGuard
 {
 public:
     /** An output beyond this multiple of the input's recent peak, at the level the voice plays
-        it, marks a runaway: just beyond what sounds that do not run away reach. */
+        it, marks a runaway at the engine's 192 kHz: just beyond what sounds that do not run away
+        reach. A swept design moves further between samples at a lower rate, and what a jump of
+        it releases grows with that, so the bound widens in proportion to the sample period. */
     static constexpr float loudGain = 8.5f;
 
     /** The bound a runaway is held at: close enough under loudGain that a caught runaway's onset
@@ -36,7 +38,8 @@ public:
     /** An output beyond this multiple of the input's recent peak marks a runaway at any level. */
     static constexpr float runawayGain = 100.0f;
 
-    /** Sets the followed peak's fall for sampleRate: 63 % in 50 ms. Forgets the past. */
+    /** Sets the followed peak's fall for sampleRate (63 % in 50 ms) and the loud bound for it.
+        Forgets the past. */
     void prepare (int sampleRate) noexcept;
 
     /** Forgets the followed peak and any runaway. */
@@ -54,7 +57,7 @@ public:
         limited to the held bound; the filter goes on from the returned value. */
     float limit (float x, float y, float level) noexcept
     {
-        return limit (x, y, level, inputPeak, release, holding);
+        return limit (x, y, level, inputPeak, release, loudBound, holding);
     }
 
     /** The input's followed peak, and whether a runaway is held: the guard's whole running state,
@@ -69,20 +72,21 @@ public:
         using Float = typename Lanes<n>::Float;
         using Int = typename Lanes<n>::Int;
 
-        Float inputPeak, release;
+        Float inputPeak, release, loudBound;
         Int holding;
 
         /** Gathers the guards' state and settings. */
         explicit Group (const PerLane<ResonanceGuard*, n>& guards) noexcept
             : inputPeak (Lanes<n>::template gather<float> ([&] (int v) { return guards[v]->inputPeak; })),
               release (Lanes<n>::template gather<float> ([&] (int v) { return guards[v]->release; })),
+              loudBound (Lanes<n>::template gather<float> ([&] (int v) { return guards[v]->loudBound; })),
               holding (Lanes<n>::template gather<std::int32_t> ([&] (int v) { return guards[v]->holding; }))
         {
         }
 
         Float limit (Float x, Float y, Float level) noexcept
         {
-            return ResonanceGuard::limit (x, y, level, inputPeak, release, holding);
+            return ResonanceGuard::limit (x, y, level, inputPeak, release, loudBound, holding);
         }
 
         /** Stores each lane's state back to its guard. */
@@ -98,7 +102,7 @@ private:
         runs this body. */
     template <typename Sample, typename Count>
     static Sample limit (Sample x, Sample y, Sample level, Sample& inputPeak, const Sample& release,
-                         Count& holding) noexcept
+                         const Sample& loudBound, Count& holding) noexcept
     {
         const Sample magnitude = absolute (x);
         const Sample fallen = inputPeak * release;
@@ -110,7 +114,7 @@ private:
         const Sample held = scale * Sample (heldGain);
 
         // A NaN compares false, so it counts as a runaway and is never within the held bound.
-        const auto calm = (size <= inputPeak * Sample (runawayGain)) & (size * level <= scale * Sample (loudGain));
+        const auto calm = (size <= inputPeak * Sample (runawayGain)) & (size * level <= scale * loudBound);
         const auto within = size <= held;
 
         // Nearly always nothing runs away and nothing is held: the output passes.
@@ -118,11 +122,12 @@ private:
             return y;
 
         holding = select (intMask (calm), holding, Count (1));
-        const auto limited = ! within & floatMask (holding != Count (0));
+        const auto limited = (! within) & floatMask (holding != Count (0));
         return select (limited, select (y < Sample (0.0f), -held, held), y);
     }
 
     float inputPeak = 0.0f;
     float release = 0.0f;
+    float loudBound = loudGain;
     int holding = 0; // 1 while a runaway is held
 };

@@ -109,3 +109,20 @@ TEST (ResonanceGuard, ResetForgetsTheRunaway)
     EXPECT_EQ (guard.limit (1.0f, 0.5f, 1.0f), 0.5f);
     EXPECT_FALSE (guard.isHolding());
 }
+
+TEST (ResonanceGuard, TheLoudBoundWidensWithTheSamplePeriodBelowTheEnginesRate)
+{
+    // At a quarter of the engine's rate a swept design moves four times as far between samples.
+    for (const int sampleRate : { 48000, 192000, 384000 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const float bound = ResonanceGuard::loudGain * std::max (1.0f, 192000.0f / (float) sampleRate);
+
+        ResonanceGuard guard;
+        guard.prepare (sampleRate);
+        guard.limit (1.0f, 0.5f, 1.0f);
+        EXPECT_EQ (guard.limit (1.0f, bound * 0.99f, 1.0f), bound * 0.99f);
+        EXPECT_FALSE (guard.isHolding());
+        EXPECT_EQ (guard.limit (1.0f, bound * 1.01f, 1.0f), ResonanceGuard::heldGain);
+    }
+}

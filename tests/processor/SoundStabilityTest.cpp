@@ -236,7 +236,9 @@ TEST (SoundStability, ARunawayToneFilterIsCaughtBeforeItIsLoud)
                 }
 
                 if (block == blocksPerSecond / 10)
+                {
                     EXPECT_TRUE (player.processor.voices[0].toneGuard.isHolding()) << "the setting runs away";
+                }
             }
 
             ASSERT_TRUE (finite);
