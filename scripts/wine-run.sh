@@ -24,7 +24,25 @@ mkdir -p "$WINEPREFIX"
 wine="$(find_wine_binary wine64)"
 
 if [ "${1:-}" != "--session" ]; then
-    exec "$wine" "$@"
+    # Now and then, under load, Wine ends a program before the program has run: at once, with a
+    # failure and without a word on either output (a test "failed" in a tenth of a second, faster
+    # than any of ours can start). A test prints as soon as it runs, so a silent failure is taken
+    # for Wine's and the program is started again, at most twice. Its output is kept until it
+    # ends to tell the two apart, so a run that is killed (a test timed out) shows none.
+    output="$(mktemp)"
+    errors="$(mktemp)"
+    trap 'rm -f "$output" "$errors"' EXIT
+    for attempt in 1 2 3; do
+        status=0
+        "$wine" "$@" >"$output" 2>"$errors" || status=$?
+        if [ "$status" -eq 0 ] || [ -s "$output" ] || [ -s "$errors" ] || [ "$attempt" -eq 3 ]; then
+            break
+        fi
+        echo "wine-run: Wine ended $1 with status $status before it printed anything; starting it again" >&2
+    done
+    cat "$output"
+    cat "$errors" >&2
+    exit "$status"
 fi
 shift
 
