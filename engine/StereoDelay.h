@@ -69,7 +69,6 @@ public:
         PerLane<float*, n> linesL;
         PerLane<float*, n> linesR;
         PerLane<int, n> size, writeL, writeR, delayL, delayR;
-        PerLane<bool, n> fullL, fullR;
         bool anyFull = false;
 
         explicit Group (const PerLane<StereoDelay*, n>& delays) noexcept;
@@ -167,12 +166,13 @@ private:
     double timeToSamples (float time) const noexcept;
     void updateFeedbackGains() noexcept;
 
+    /** True while that side's loop is at full feedback. */
+    bool loopIsFull (bool right) const noexcept { return getFeedbackGain (right) >= 1.0f; }
+
     // Used only while a loop's gain is 1, and cleared whenever it is not, so that a loop that
     // turns full starts blocking from silence. The first-order high-pass inverts; the loop
-    // subtracts its output. dcBlocksInUse: either loop was full in the last render, so their
-    // memories may hold something.
+    // subtracts its output.
     BiquadFilter dcBlockL, dcBlockR;
-    bool dcBlocksInUse = false;
 
     int sampleRate = 48000;
     std::unique_ptr<float[]> bufferL, bufferR;
@@ -202,9 +202,7 @@ StereoDelay::Group<n>::Group (const PerLane<StereoDelay*, n>& delays) noexcept
         writeR[v] = delay.writeR;
         delayL[v] = delay.delayL;
         delayR[v] = delay.delayR;
-        fullL[v] = delay.feedbackGainL >= 1.0f;
-        fullR[v] = delay.feedbackGainR >= 1.0f;
-        anyFull = anyFull || fullL[v] || fullR[v];
+        anyFull = anyFull || delay.loopIsFull (false) || delay.loopIsFull (true);
     }
 
     // Below full feedback nothing of the blockers is needed, and the render pays nothing for them.
@@ -342,22 +340,15 @@ void StereoDelay::Group<n>::storeTo (const PerLane<StereoDelay*, n>& delays) con
         dcBlockR.template storeMemoryTo<n> (delays, &StereoDelay::dcBlockR);
     }
 
-    for (int v = 0; v < n; ++v)
+    // A loop that is not full holds its blocker at silence, so that it starts blocking afresh
+    // whenever it turns full again.
+    for (auto* delay : delays)
     {
-        auto& delay = *delays[v];
+        if (! delay->loopIsFull (false))
+            delay->dcBlockL.reset();
 
-        // A loop that is not full holds its blocker at silence, so that it starts blocking afresh
-        // whenever it turns full again.
-        if (anyFull || delay.dcBlocksInUse)
-        {
-            if (! fullL[v])
-                delay.dcBlockL.reset();
-
-            if (! fullR[v])
-                delay.dcBlockR.reset();
-        }
-
-        delay.dcBlocksInUse = fullL[v] || fullR[v];
+        if (! delay->loopIsFull (true))
+            delay->dcBlockR.reset();
     }
 }
 
