@@ -112,11 +112,17 @@ TEST (ResonanceGuard, ResetForgetsTheRunaway)
 
 TEST (ResonanceGuard, TheLoudBoundWidensWithTheSamplePeriodBelowTheEnginesRate)
 {
-    // At a quarter of the engine's rate a swept design moves four times as far between samples.
-    for (const int sampleRate : { 48000, 192000, 384000 })
+    // At a quarter of the engine's rate a swept design moves four times as far between samples;
+    // above the engine's rate the bound stays as it is there.
+    const struct
+    {
+        int sampleRate;
+        float bound;
+    } cases[] = { { 48000, 34.0f }, { 96000, 17.0f }, { 192000, 8.5f }, { 384000, 8.5f } };
+
+    for (const auto [sampleRate, bound] : cases)
     {
         SCOPED_TRACE (sampleRate);
-        const float bound = ResonanceGuard::loudGain * std::max (1.0f, 192000.0f / (float) sampleRate);
 
         ResonanceGuard guard;
         guard.prepare (sampleRate);
